@@ -1,0 +1,49 @@
+# The JUCE modules are compiled once, into one static library that every other target links.
+add_library (vexa_juce STATIC)
+
+target_link_libraries (vexa_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions (vexa_juce
+    PUBLIC
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+        JUCE_PLUGINHOST_VST3=0
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_PLUGINHOST_LV2=0
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        "JUCE_JACK_CLIENT_NAME=\"Torvane - Vexa\""
+        JUCE_APPLICATION_NAME_STRING="Torvane - Vexa"
+        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+
+# Consumers compile against the module headers with the same settings, without the module sources.
+target_include_directories (vexa_juce INTERFACE $<TARGET_PROPERTY:vexa_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions (vexa_juce INTERFACE $<TARGET_PROPERTY:vexa_juce,COMPILE_DEFINITIONS>)
+target_compile_options (vexa_juce PRIVATE -w)

@@ -1,0 +1,35 @@
+# One static library per source folder; every .cpp below the folder (but app/) is part of it.
+function (vexa_add_folder_library target folder)
+    cmake_parse_arguments (ARG "" "" "LINK" ${ARGN})
+    file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
+    list (FILTER sources EXCLUDE REGEX "^${folder}/app/")
+    if (NOT sources)
+        add_library (${target} INTERFACE)
+        target_include_directories (${target} INTERFACE "${folder}")
+        target_link_libraries (${target} INTERFACE ${ARG_LINK} vexa_juce)
+        return()
+    endif()
+    add_library (${target} STATIC ${sources})
+    target_include_directories (${target} PUBLIC "${folder}")
+    target_link_libraries (${target} PUBLIC ${ARG_LINK} vexa_juce)
+    target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# A GoogleTest executable from every .cpp of a test folder; each test case is its own ctest entry.
+function (vexa_add_test_suite target folder)
+    cmake_parse_arguments (ARG "" "" "LINK;LABELS" ${ARGN})
+    file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    if (NOT sources)
+        return()
+    endif()
+    add_executable (${target} ${sources})
+    target_link_libraries (${target} PRIVATE ${ARG_LINK} vexa_test_main)
+    target_compile_definitions (${target} PRIVATE
+        VEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VEXA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    gtest_discover_tests (${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+endfunction()
