@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   scripts/setup.sh run    install what is missing, build (Release), start the application
+#   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+build="${VEXA_BUILD_DIR:-$root/build}"
+mode="${1:-}"
+
+case "$mode" in
+    run|test) ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+as_root()
+{
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages()
+{
+    local wanted missing=()
+    wanted=$(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+    for p in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build_all()
+{
+    local jobs
+    jobs=$(nproc)
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build" --parallel "$jobs"
+}
+
+install_missing_packages
+build_all
+
+if [ "$mode" = "test" ]; then
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
+    exit $?
+fi
+
+# run: without a desktop session, give the application a virtual display of its own.
+if [ -z "${DISPLAY:-}" ]; then
+    display=":77"
+    Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    sleep 1
+    export DISPLAY="$display"
+    echo "No display found: running on the virtual display $display"
+fi
+"$build/bin/torvane-vexa"
