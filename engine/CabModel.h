@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+/** The dense cabinet network (2 -> 16 tanh -> 16 tanh -> 1) run as the rate of change of an
+    integrator; the output blends the integrator with the input by `mix`.
+*/
+class CabModel
+{
+public:
+    static constexpr int numInputs = 2;
+    static constexpr int numUnits = 16;
+
+    float processSample (float x);
+
+    alignas (16) float inputVector[4] {};
+    alignas (16) float lastOutput[4] {};
+    alignas (16) float layer1Outputs[numUnits] {};
+    alignas (16) float layer1Bias[numUnits] {};
+    alignas (16) float layer1Kernel[numInputs][numUnits] {};
+    alignas (16) float tanh1Outputs[numUnits] {};
+    alignas (16) float layer2Outputs[numUnits] {};
+    alignas (16) float layer2Bias[numUnits] {};
+    alignas (16) float layer2Kernel[numUnits][numUnits] {};
+    alignas (16) float tanh2Outputs[numUnits] {};
+    alignas (16) float layer3Output[4] {};
+    float layer3Bias = 0.0f;
+    alignas (16) float layer3Weights[numUnits] {};
+
+    float step = 1.0f;
+    float state = 0.0f;
+    float mix = 1.0f;
+};
+
+/** Fills the three dense layers from a cabinet document ("in_shape", "layers"). Structural
+    problems leave the affected layer at zero; with `diagnostics` they are written to stdout.
+*/
+void loadCabModel (CabModel& model,
+                   const nlohmann::json& doc,
+                   bool diagnostics = false,
+                   const std::vector<std::string>& skipTypes = {});
+
+/** The loader's step for a tanh layer: checks the document layer at `layerIndex` and advances it. */
+void checkCabActivation (int& layerIndex, const nlohmann::json& layers, bool diagnostics);
+
+/** Rational tanh approximation on 16 values. */
+void fastTanh (float* out, const float* in);
+float fastTanh (float x);
