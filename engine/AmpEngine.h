@@ -1,0 +1,91 @@
+#pragma once
+
+#include "AmpModel.h"
+#include "CabModel.h"
+#include "ModelRateAdapter.h"
+#include "dsp/BypassProcessor.h"
+#include "dsp/EqualiserBand.h"
+#include "dsp/LevelDetector.h"
+#include "dsp/SecondOrderHPF.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** One channel of guitar signal through drive, silence detection, oversampling, soft clipping,
+    the amplifier network, the cabinet (or the no-cabinet equaliser), high-pass and output trim.
+
+    Construction loads all embedded data; prepare and reset run on the message thread,
+    process on the audio thread.
+*/
+class AmpEngine
+{
+public:
+    AmpEngine();
+    ~AmpEngine();
+
+    void prepare (double sampleRate, int samplesPerBlock);
+    void reset();
+
+    /** Processes one channel in place; at most the block size of the last prepare. */
+    void process (juce::dsp::AudioBlock<float>& block);
+
+    /** How the chain runs at a host rate. */
+    struct RateDecision
+    {
+        int oversamplingFactor = 1;
+        double oversampledRate = 0.0;
+        int delay = 1;
+        double ratio = 1.0;
+        bool needsResampling = false;
+    };
+
+    static RateDecision decideRates (double sampleRate, double modelRate);
+
+    /** The gain knob's drive law in decibels, before the offset. */
+    static float driveDecibels (float knobValue);
+
+    /** In place; scratch holds at least n values. */
+    static void softClip (float* x, float* scratch, int n);
+
+    static constexpr float silenceThreshold = 1.1920929e-7f; // 2^-23
+
+    bool isPrepared() const noexcept { return oversampling != nullptr; }
+    bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
+
+    float ampGain = 0.0f;
+    float inputGainOffsetDb = 0.0f;
+    float outputGainOffsetDb = 0.0f;
+    bool softClipOn = true;
+    float cabMakeupDb = 20.0f;
+    bool cabOn = true;
+    AmpModel ampModel;
+    ModelRateAdapter modelRateAdapter;
+    double modelRate = 96000.0;
+    bool needsResampling = true;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    juce::dsp::Gain<float> inputGain;
+    juce::dsp::Gain<float> outputGain;
+    std::vector<float> softClipScratch;
+    juce::dsp::Convolution convolution;
+    CabModel cabModel;
+    bool activeCabOn = true;
+    SecondOrderHPF highPass;
+    LevelDetector levelDetector;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> silenceFade;
+    std::array<EqualiserBand, 3> eqBands;
+    std::array<BypassProcessor, 3> eqBypasses;
+    std::array<bool, 3> eqBandOn {};
+
+    // What the last prepare decided, for diagnostics.
+    RateDecision rates;
+    int preparedBlockSize = 0;
+    int warmUpBlocks = 0;
+
+private:
+    void loadEmbeddedData();
+
+    JUCE_DECLARE_NON_COPYABLE (AmpEngine)
+};
