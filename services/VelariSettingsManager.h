@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+/** The maker's small settings file "Settings.xml" in VexaPaths::getUserSettingsFolder().
+
+    The document element is "Torvane-Vexa" with one attribute per value; the whole file is rewritten
+    on every change. A file that does not parse makes every read answer 0 / false and every write a
+    no-op for the rest of the run, and the file is then left as it is.
+
+    A process-wide singleton created by the first getInstance() and deleted by the framework at
+    shut-down (a later getInstance() would create a new one). Use it from the message thread.
+*/
+class VelariSettingsManager : public juce::DeletedAtShutdown
+{
+public:
+    /** The acknowledged store version of the maker's news. */
+    static constexpr const char* lastStoreVersionCheckedKey = "last_store_version_checked";
+
+    ~VelariSettingsManager() override;
+
+    /** 0 when the file failed to load or the attribute is absent; otherwise the attribute's leading
+        decimal integer (blanks, optional sign, digits; anything else ends it; no digits gives 0).
+    */
+    int getIntValue (const juce::String& key) const;
+
+    /** False when the file failed to load; otherwise whether the attribute exists. */
+    bool hasValue (const juce::String& key) const;
+
+    /** Sets the attribute and rewrites the file; does nothing when the file failed to load. */
+    void setIntValue (const juce::String& key, int value);
+
+    /** True when the file could not be parsed at start. */
+    bool didLoadFail() const noexcept { return loadFailed; }
+
+    const juce::File& getSettingsFile() const noexcept { return settingsFile; }
+
+    /** The leading-integer rule used by getIntValue, saturating at the int range. */
+    static int parseLeadingInt (const juce::String& text);
+
+    JUCE_DECLARE_SINGLETON (VelariSettingsManager, false)
+
+private:
+    friend juce::SingletonHolder<VelariSettingsManager, juce::CriticalSection, false>;
+
+    VelariSettingsManager();
+
+    void writeFile() const;
+
+    juce::File settingsFile;
+    std::unique_ptr<juce::XmlElement> xml;
+    bool loadFailed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (VelariSettingsManager)
+};

@@ -1,0 +1,298 @@
+#include "WebsiteNews.h"
+
+#include "NewsCancellation.h"
+#include "NewsWorkerService.h"
+
+#include <DeploymentSettings.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+// Diagnostics are composed for debugging sessions and written nowhere.
+void note (const juce::String&) {}
+
+juce::String settingFromEnvironment (const char* name, const char* fallback)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (name, {}).trim();
+    return value.isNotEmpty() ? value : juce::String (fallback);
+}
+
+bool isReservedInvalidHost (const juce::URL& url)
+{
+    auto host = url.getDomain().toLowerCase();
+
+    if (host.endsWithChar ('.'))
+        host = host.dropLastCharacters (1);
+
+    return host == "invalid" || host.endsWith (".invalid");
+}
+
+std::optional<int> toVersionNumber (juce::int64 value)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return {};
+
+    return static_cast<int> (value);
+}
+
+// A number, or a text that starts with an integer; anything out of the int range is refused.
+std::optional<int> readStoreVersion (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return toVersionNumber (static_cast<juce::int64> (value));
+
+    if (value.isDouble())
+    {
+        const auto d = static_cast<double> (value);
+
+        if (! std::isfinite (d) || d <= -2147483649.0 || d >= 2147483648.0)
+            return {};
+
+        return static_cast<int> (d);
+    }
+
+    if (value.isString())
+    {
+        auto p = value.toString().getCharPointer();
+
+        while (p.isWhitespace())
+            ++p;
+
+        bool negative = false;
+
+        if (*p == '-' || *p == '+')
+        {
+            negative = (*p == '-');
+            ++p;
+        }
+
+        juce::int64 magnitude = 0;
+        bool anyDigit = false;
+
+        for (; p.isDigit(); ++p)
+        {
+            anyDigit = true;
+            magnitude = magnitude * 10 + (*p - '0');
+
+            if (magnitude > static_cast<juce::int64> (std::numeric_limits<int>::max()) + 1)
+                return {};
+        }
+
+        if (! anyDigit)
+            return 0;
+
+        return toVersionNumber (negative ? -magnitude : magnitude);
+    }
+
+    return 0;
+}
+
+// The framework's JSON reader accumulates integer digits in 64 bits without an overflow check,
+// so a document with a run of more digits than that holds is refused before it is parsed.
+bool hasOverlongNumber (const juce::String& text)
+{
+    bool inString = false, escaped = false;
+    int run = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+
+            continue;
+        }
+
+        if (c == '"')
+        {
+            inString = true;
+            run = 0;
+        }
+        else if (c >= '0' && c <= '9')
+        {
+            if (++run > 18)
+                return true;
+        }
+        else
+        {
+            run = 0;
+        }
+    }
+
+    return false;
+}
+
+std::optional<juce::MemoryBlock> readBody (juce::WebInputStream& stream, juce::uint32 deadline)
+{
+    juce::MemoryBlock body;
+    char chunk[4096];
+
+    while (! stream.isExhausted())
+    {
+        if (juce::Time::getMillisecondCounter() - deadline < 0x80000000u)
+            return {};
+
+        const auto numRead = stream.read (chunk, (int) sizeof (chunk));
+
+        if (numRead <= 0)
+            break;
+
+        if (body.getSize() + (size_t) numRead > (size_t) WebsiteNews::maxDocumentBytes)
+            return {};
+
+        body.append (chunk, (size_t) numRead);
+    }
+
+    if (stream.isError())
+        return {};
+
+    return body;
+}
+}
+
+namespace WebsiteNews
+{
+juce::URL getNewsUrl()
+{
+    return juce::URL (settingFromEnvironment ("VEXA_NEWS_URL", VEXA_DEFAULT_NEWS_URL));
+}
+
+juce::String getWebsiteUrl()
+{
+    return settingFromEnvironment ("VEXA_WEBSITE_URL", VEXA_DEFAULT_WEBSITE_URL);
+}
+
+std::future<WebsiteNewsInfo> startNewsCheck (int lastStoreVersionChecked, const juce::URL& newsUrl)
+{
+    note ("Website - Getter - checking for news");
+
+    if (auto* service = NewsWorkerService::getInstance())
+        return service->start (lastStoreVersionChecked, newsUrl);
+
+    // Only when called from inside the service's own construction.
+    std::promise<WebsiteNewsInfo> promise;
+    promise.set_value ({});
+    return promise.get_future();
+}
+
+WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersionChecked)
+{
+    const auto document = hasOverlongNumber (text) ? juce::var() : juce::JSON::parse (text);
+
+    if (document.isVoid())
+    {
+        note ("Website - Getter - main json void");
+        return {};
+    }
+
+    const auto tarnwick = document.getProperty ("TarnwickDigital", {});
+
+    if (tarnwick.isVoid())
+    {
+        note ("Website - Getter - tarnwick void");
+        return {};
+    }
+
+    const auto global = tarnwick.getProperty ("Global", {});
+
+    if (global.isVoid())
+        return {};
+
+    note ("Website - Getter - website news version from json loaded fine");
+
+    const auto storeVersion = global.hasProperty ("StoreVersion")
+                                  ? readStoreVersion (global.getProperty ("StoreVersion", {}))
+                                  : std::optional<int> (lastStoreVersionChecked);
+
+    if (! storeVersion.has_value() || *storeVersion <= lastStoreVersionChecked)
+    {
+        note ("Website - Getter - No new version available");
+        return {};
+    }
+
+    note ("Website - Getter - THERE'S A NEW VERSION AVAILABLE");
+    auto record = std::make_unique<NewsRecord>();
+    record->storeVersion = *storeVersion;
+    record->link = juce::URL (global.getProperty ("Link", {}).toString());
+    return record;
+}
+
+WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
+                                     int lastStoreVersionChecked,
+                                     NewsCancellation* cancellation)
+{
+    if (newsUrl.isEmpty() || isReservedInvalidHost (newsUrl))
+        return {};
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestTimeLimitMs;
+
+    // Built by hand rather than through URL::createInputStream so that a cancellation can
+    // reach it while it connects.
+    juce::WebInputStream stream (newsUrl, false);
+    stream.withConnectionTimeout (connectionTimeoutMs)
+        .withNumRedirectsToFollow (0);
+
+    if (cancellation != nullptr && ! cancellation->attach (stream))
+        return {};
+
+    struct Detach
+    {
+        ~Detach()
+        {
+            if (c != nullptr)
+                c->detach();
+        }
+        NewsCancellation* c;
+    } detachOnExit { cancellation };
+
+    if (! stream.connect (nullptr) || stream.isError())
+    {
+        note ("Website - Getter - couldn't create stream");
+        return {};
+    }
+
+    note ("Website - Getter - stream created from url");
+
+    if (stream.getStatusCode() != 200 || stream.getTotalLength() > maxDocumentBytes)
+        return {};
+
+    const auto body = readBody (stream, deadline);
+
+    if (! body.has_value() || (cancellation != nullptr && cancellation->isCancelled()))
+        return {};
+
+    return readNewsDocument (juce::String::createStringFromData (body->getData(), (int) body->getSize()),
+                             lastStoreVersionChecked);
+}
+
+void fetchWebsiteNews (std::promise<WebsiteNewsInfo> promise,
+                       int lastStoreVersionChecked,
+                       juce::URL newsUrl,
+                       NewsCancellation* cancellation)
+{
+    note ("Website - Getter - thread started");
+    WebsiteNewsInfo result;
+
+    try
+    {
+        result = downloadWebsiteNews (newsUrl, lastStoreVersionChecked, cancellation);
+    }
+    catch (...)
+    {
+        // An allocation failure is still no news, and the promise must still be kept.
+        result.reset();
+    }
+
+    promise.set_value (std::move (result));
+}
+}
