@@ -1,0 +1,93 @@
+// Renders every picture of the user interface into a folder, deterministically:
+//   vexa-assetgen OUTDIR [FONTDIR]
+#include "Artwork.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+bool writeAsset (const AssetSpec& spec, const ArtworkFonts& fonts, const juce::File& folder)
+{
+    const auto format = assetHasAlpha (spec) ? juce::Image::ARGB : juce::Image::RGB;
+    juce::Image image (format, spec.width, spec.height, true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics g (image);
+        paintAsset (spec, g, fonts);
+    }
+
+    juce::MemoryOutputStream bytes;
+    bool ok = false;
+
+    if (spec.isJpeg())
+    {
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.9f);
+        ok = jpeg.writeImageToStream (image, bytes);
+    }
+    else
+    {
+        juce::PNGImageFormat png;
+        ok = png.writeImageToStream (image, bytes);
+    }
+
+    if (! ok)
+        return false;
+
+    auto target = folder.getChildFile (spec.fileName);
+
+    // Leave an identical file untouched so the embedded table is not rebuilt for nothing.
+    if (target.existsAsFile() && target.getSize() == (juce::int64) bytes.getDataSize())
+    {
+        juce::MemoryBlock old;
+        if (target.loadFileAsData (old) && old == bytes.getMemoryBlock())
+            return true;
+    }
+
+    return target.replaceWithData (bytes.getData(), bytes.getDataSize());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: vexa-assetgen OUTDIR [FONTDIR]\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto fontDir = argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])
+                                  : juce::File (VEXA_DEFAULT_FONT_DIR);
+
+    if (! outDir.createDirectory())
+    {
+        std::cerr << "cannot create " << outDir.getFullPathName() << "\n";
+        return 1;
+    }
+
+    const auto fonts = ArtworkFonts::loadFrom (fontDir);
+
+    if (fonts.bold == nullptr || fonts.digital == nullptr)
+    {
+        std::cerr << "fonts not found in " << fontDir.getFullPathName() << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+
+    for (auto& spec : makeAssetCatalogue())
+    {
+        if (! writeAsset (spec, fonts, outDir))
+        {
+            std::cerr << "failed to write " << spec.fileName << "\n";
+            ++failures;
+        }
+    }
+
+    return failures == 0 ? 0 : 1;
+}

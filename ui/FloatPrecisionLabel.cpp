@@ -1,0 +1,15 @@
+#include "FloatPrecisionLabel.h"
+
+FloatPrecisionLabel::FloatPrecisionLabel (const juce::String& componentName, const juce::String& labelText)
+    : juce::Label (componentName, labelText)
+{
+    setJustificationType (juce::Justification::left);
+}
+
+void FloatPrecisionLabel::setFloatBounds (float x, float y, float width, float height)
+{
+    const auto placement = FloatPlacement::compute (x, y, width, height);
+    floatBounds = placement.local;
+    juce::Component::setBounds (placement.bounds);
+    resized();
+}

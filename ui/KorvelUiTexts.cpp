@@ -1,0 +1,26 @@
+#include "KorvelUiTexts.h"
+
+KorvelUiTexts::KorvelUiTexts()
+    : close ({ "Close", "Close Window", "Press to close the current window." })
+    , websiteLink ({ "Open Tarnwick Digital dot com", "Opens Tarnwick Digital dot com website", "Open Tarnwick Digital dot com to see our latest releases." })
+    , tunerMute ({ "Mute", "Mutes audio", "Mutes the audio while tuning the instrument" })
+    , tunerPitch ({ "Tuner Pitch", "Tuner Pitch value", "Set referefence pitch for the tuner." })
+    , gateThreshold ({ "Gate Threshold", "Gate Threshold value", "Set at which point the gate is activated. Left is more relaxed, right is more aggressive." })
+    , gateReset ({ "Gate Reset", "Reset gate to default", "Resets the gate threshold to factory setting." })
+    , mono ({ "Mono", "Mono mode", "Output audio as a mono signal." })
+    , stereo ({ "Stereo", "Stereo mode", "Output audio as a stereo signal. Useful when input is two different DI signals in stereo." })
+    , gateOn ({ "Gate On", "Enable gate", "Switches the input gate on" })
+    , gateOff ({ "Gate off", "Disable gate", "Switches the input gate off" })
+    , feedbackMute ({ "Mute", "Mute output", "Mutes output to prevent feedback loop if I/O is not set up properly." })
+    , gateAndSettings ({ "Gate and Settings", "Adjust gate and general settings", "Set up input gate threshold and adjust other general settings" })
+    , seeOurProducts ({ "See our products", "Check the latest releases from Tarnwick Digital", "Open Tarnwick Digital dot com in a new browser window." })
+    , about ({ "About", "About window", "Genereal plugin information" })
+    , inputLevel ({ "Input Level", "Input Level setting", "Set the level of your input signal." })
+    , outputLevel ({ "Output Level", "Output Level setting", "Set the level of your output signal." })
+    , gain ({ "Gain", "Set the amount of amp gain", "Settgs the amount of amp gain and distortion." })
+    , bypass ({ "Bypass", "Bypass processing", "Bypassess audio processing." })
+    , menu ({ "Menu", "Menu button", "Menu button with various options." })
+    , tuner ({ "Tuner", "Open tuner window", "Opens a floating tuner window." })
+    , cabOn ({ "Toggle Cab On", "Enable or disable the cab emulation", "Enables or disables the built in speaker cab emulation, so you can use your own impulse responses in a separate IR loading plugin." })
+{
+}
