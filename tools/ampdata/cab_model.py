@@ -182,7 +182,7 @@ def main ():
     p.add_argument ("--out", default=os.path.join (root, "resources", "models", "Cab1960Vintage_best_data_2x16.json"))
     p.add_argument ("--golden", default=os.path.join (root, "tests", "data", "cab_golden.json"))
     a = p.parse_args ()
-    torch.set_num_threads (2)
+    torch.set_num_threads (1)
     net, rms = train (a.seed, a.quick)
     print ("fit: rms error of o over the training box %.3g (design o spans about +-%.2f)" % (rms, A0 * 3))
     st = stability (net)

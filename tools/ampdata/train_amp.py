@@ -1,0 +1,196 @@
+"""Trains the amplifier network on the material of make_dataset.py.
+
+Truncated back-propagation through time: each worker draws segments at
+random places of the training signal, runs a warm-up without gradients to
+settle the state, then updates after every chunk of samples, carrying the
+state forward. The loss is the error-to-signal ratio after pre-emphasis
+1 - 0.85 z^-1.
+
+A small LSTM is fastest as several one-thread processes: every worker
+computes the gradient of its own part of the batch, writes it into shared
+memory, and after a barrier every worker applies the same averaged gradient
+to its own copy of the network with the same optimiser, so all copies stay
+identical (and the run is reproducible for a given seed and worker count).
+
+Every --val-every updates the held-out set is evaluated (split over the
+workers, each piece with a warm-up taken from the signal before it) and the
+best network so far is written to <run>/best.pt.
+"""
+
+import argparse
+import math
+import os
+import sys
+import time
+
+import numpy as np
+import torch
+import torch.multiprocessing as mp
+
+sys.path.insert (0, os.path.dirname (os.path.abspath (__file__)))
+import amp_net  # noqa: E402
+
+
+def pe_esr (y, t, coeff=0.85):
+    py = y[:, 1:] - coeff * y[:, :-1]
+    pt = t[:, 1:] - coeff * t[:, :-1]
+    return torch.sum ((pt - py) ** 2) / (torch.sum (pt ** 2) + 1e-10)
+
+
+def log (args, text):
+    line = "%s %s" % (time.strftime ("%H:%M:%S"), text)
+    print (line, flush=True)
+
+
+def lr_at (args, step):
+    if step < args.warmup:
+        return args.lr * (step + 1) / args.warmup
+    p = min (1.0, (step - args.warmup) / max (1, args.steps - args.warmup))
+    return args.lr * (args.lr_end + (1 - args.lr_end) * 0.5 * (1 + math.cos (math.pi * p)))
+
+
+def save (path, obj):
+    torch.save (obj, path + ".tmp")
+    os.replace (path + ".tmp", path)
+
+
+def val_pieces (n_val, pieces, warm):
+    length = n_val // pieces
+    return [(max (0, i * length - warm), i * length, (i + 1) * length if i < pieces - 1 else n_val)
+            for i in range (pieces)]
+
+
+def worker (rank, args, data, grads, val_stats, flags, barrier):
+    torch.set_num_threads (1)
+    torch.manual_seed (args.seed)
+    net = amp_net.AmpNet ()
+    params = list (net.parameters ())
+    sizes = [p.numel () for p in params]
+    opt = torch.optim.Adam (params, lr=args.lr)
+    rng = np.random.default_rng (args.seed * 1000 + rank)
+    x_train, y_train, x_val, y_val = data
+    n_train = x_train.shape[0]
+    span = args.warm + args.chunks * args.chunk
+    pieces = val_pieces (x_val.shape[0], args.workers * args.val_per_worker, args.val_warm)
+    mine = pieces[rank * args.val_per_worker:(rank + 1) * args.val_per_worker]
+    best = float ("inf")
+    step = 0
+    t0 = time.time ()
+    while True:
+        starts = rng.integers (0, n_train - span, args.batch)
+        idx = torch.as_tensor (starts).unsqueeze (1) + torch.arange (span).unsqueeze (0)
+        xb = x_train[idx].unsqueeze (2)
+        yb = y_train[idx].unsqueeze (2)
+        with torch.no_grad ():
+            _, state = net.rec (xb[:, :args.warm], None)
+        for k in range (args.chunks):
+            a = args.warm + k * args.chunk
+            out, state = net (xb[:, a:a + args.chunk], state)
+            loss = pe_esr (out, yb[:, a:a + args.chunk])
+            opt.zero_grad ()
+            loss.backward ()
+            grads[rank].copy_ (torch.cat ([p.grad.view (-1) for p in params]))
+            barrier.wait ()
+            g = grads.mean (0)
+            off = 0
+            for p, s in zip (params, sizes):
+                p.grad.copy_ (g[off:off + s].view_as (p))
+                off += s
+            barrier.wait ()
+            torch.nn.utils.clip_grad_norm_ (params, args.clip)
+            for group in opt.param_groups:
+                group["lr"] = lr_at (args, step)
+            opt.step ()
+            state = (state[0].detach (), state[1].detach ())
+            step += 1
+            if rank == 0 and step % args.log_every == 0:
+                log (args, "step %d lr %.2e train ESR %.4f (%.2f s/step)" % (step, lr_at (args, step), float (loss),
+                                                                           (time.time () - t0) / step))
+            if step % args.val_every == 0 or step >= args.steps:
+                err = 0.0
+                energy = 0.0
+                with torch.no_grad ():
+                    for w, s, e in mine:
+                        xv = x_val[w:e].view (1, -1, 1)
+                        yv, _ = net (xv)
+                        yv = yv.view (-1).double ()[s - w:]
+                        tv = y_val[s:e].double ()
+                        py = yv[1:] - 0.85 * yv[:-1]
+                        pt = tv[1:] - 0.85 * tv[:-1]
+                        err += float (torch.sum ((pt - py) ** 2))
+                        energy += float (torch.sum (pt ** 2))
+                val_stats[rank, 0] = err
+                val_stats[rank, 1] = energy
+                barrier.wait ()
+                if rank == 0:
+                    v = float (val_stats[:, 0].sum () / val_stats[:, 1].sum ())
+                    tag = ""
+                    if v < best:
+                        best = v
+                        save (os.path.join (args.run, "best.pt"), {"model": net.state_dict (), "step": step,
+                                                                   "val_esr": v, "seed": args.seed})
+                        tag = " (best, saved)"
+                    save (os.path.join (args.run, "latest.pt"), {"model": net.state_dict (), "step": step,
+                                                                 "val_esr": v, "seed": args.seed})
+                    log (args, "step %d held-out ESR %.5f%s; %.1f min" % (step, v, tag, (time.time () - t0) / 60))
+                    if (time.time () - t0) / 60.0 > args.max_minutes:
+                        log (args, "time limit reached")
+                        flags[0] = 1
+                    if step >= args.steps:
+                        flags[0] = 1
+                barrier.wait ()
+                if int (flags[0]):
+                    if rank == 0:
+                        log (args, "done after %d steps, best held-out ESR %.5f" % (step, best))
+                    return
+
+
+def main ():
+    p = argparse.ArgumentParser (description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument ("--data", default="/tmp/ampdata/data.npz")
+    p.add_argument ("--run", default="/tmp/ampdata/run")
+    p.add_argument ("--seed", type=int, default=1)
+    p.add_argument ("--workers", type=int, default=7)
+    p.add_argument ("--batch", type=int, default=32, help="segments per worker")
+    p.add_argument ("--warm", type=int, default=2048, help="warm-up samples without gradient")
+    p.add_argument ("--chunk", type=int, default=2048, help="samples per update")
+    p.add_argument ("--chunks", type=int, default=8, help="updates per drawn segment")
+    p.add_argument ("--steps", type=int, default=6000)
+    p.add_argument ("--lr", type=float, default=3e-3)
+    p.add_argument ("--lr-end", type=float, default=0.03, help="final learning rate as a share of --lr")
+    p.add_argument ("--warmup", type=int, default=100)
+    p.add_argument ("--clip", type=float, default=1.0)
+    p.add_argument ("--val-every", type=int, default=250)
+    p.add_argument ("--val-per-worker", type=int, default=8)
+    p.add_argument ("--val-warm", type=int, default=24000)
+    p.add_argument ("--log-every", type=int, default=50)
+    p.add_argument ("--max-minutes", type=float, default=1e9, help="safety stop at the next evaluation")
+    args = p.parse_args ()
+    if args.workers > 7:
+        p.error ("at most 7 workers")
+    os.makedirs (args.run, exist_ok=True)
+    d = np.load (args.data)
+    data = [torch.from_numpy (np.ascontiguousarray (d[k], dtype=np.float32)).share_memory_ ()
+            for k in ("train_in", "train_out", "val_in", "val_out")]
+    n_params = sum (q.numel () for q in amp_net.AmpNet ().parameters ())
+    grads = torch.zeros (args.workers, n_params).share_memory_ ()
+    val_stats = torch.zeros (args.workers, 2, dtype=torch.float64).share_memory_ ()
+    flags = torch.zeros (1, dtype=torch.int32).share_memory_ ()
+    barrier = mp.Barrier (args.workers)
+    log (args, "training %d parameters on %.1f s, held-out %.1f s, %d workers x %d segments, %s"
+         % (n_params, data[0].shape[0] / 96000, data[2].shape[0] / 96000, args.workers, args.batch, vars (args)))
+    procs = [mp.Process (target=worker, args=(r, args, data, grads, val_stats, flags, barrier))
+             for r in range (args.workers)]
+    for q in procs:
+        q.start ()
+    for q in procs:
+        q.join ()
+    codes = [q.exitcode for q in procs]
+    if any (codes):
+        log (args, "worker exit codes %s" % codes)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit (main ())
