@@ -1,0 +1,65 @@
+#include "KorvelPopupWindow.h"
+
+#include "ImageLoaders.h"
+
+KorvelPopupWindow::KorvelPopupWindow()
+{
+    quitButton.setName (texts->close.name);
+    quitButton.setDescription (texts->close.description);
+    quitButton.setHelpText (texts->close.helpText);
+
+    logo = loadImageAsset ("SettingsLogo");
+
+    addAndMakeVisible (quitButton);
+    quitButton.onClick = [this]
+    {
+        setVisible (false);
+        onWindowClose();
+    };
+}
+
+void KorvelPopupWindow::paint (juce::Graphics& g)
+{
+    const auto& b = localFloatBounds;
+    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+
+    if (drawShadow)
+    {
+        const float s = 0.2f * margin;
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x0d));
+
+        for (int k = 0; k < 4; ++k)
+        {
+            const float inset = (float) k * s;
+            const float layerHeight = h - 2.0f * inset;
+            g.fillRoundedRectangle (x + inset, y + inset, w - 2.0f * inset, layerHeight, 0.015f * layerHeight);
+        }
+    }
+
+    g.setColour (palette->colours[3]);
+    g.fillRoundedRectangle (x + margin, y + margin, w - 2.0f * margin, h - 2.0f * margin, cornerSize);
+
+    if (drawLogo && logo.isValid())
+    {
+        // Sized by the editor; a window shown on its own falls back to its own height.
+        const auto* parent = getParentComponent();
+        const float referenceHeight = parent != nullptr ? (float) parent->getHeight() : h;
+        const float m = referenceHeight * 0.69f * 0.38f * (smallLogo ? 0.89f : 1.0f);
+        g.drawImage (logo, { x + margin, y + margin, m, 1.088f * m }, juce::RectanglePlacement::stretchToFit);
+    }
+}
+
+void KorvelPopupWindow::resized()
+{
+    const auto& b = localFloatBounds;
+
+    margin = 0.01f * b.getHeight();
+    cornerSize = (b.getHeight() - 2.0f * margin) * 0.015f;
+
+    layoutComponents();
+
+    const auto* parent = getParentComponent();
+    const float k = parent != nullptr ? (float) parent->getHeight() * 0.023f : b.getHeight() * 0.06f;
+
+    quitButton.setFloatBounds ((b.getX() + b.getWidth()) - 0.75f * k - k, b.getY() + 0.75f * k, k, k);
+}
