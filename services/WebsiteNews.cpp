@@ -38,10 +38,11 @@ std::optional<int> toVersionNumber (juce::int64 value)
     return static_cast<int> (value);
 }
 
-// A number, or a text that starts with an integer; anything out of the int range is refused.
+// A number, or a text that starts with an integer (no digits gives 0); anything out of the int
+// range is refused.
 std::optional<int> readStoreVersion (const juce::var& value)
 {
-    if (value.isInt() || value.isInt64() || value.isBool())
+    if (value.isInt() || value.isInt64())
         return toVersionNumber (static_cast<juce::int64> (value));
 
     if (value.isDouble())
@@ -87,7 +88,8 @@ std::optional<int> readStoreVersion (const juce::var& value)
         return toVersionNumber (negative ? -magnitude : magnitude);
     }
 
-    return 0;
+    // null, true, an object or an array is no version at all.
+    return {};
 }
 
 // The framework's JSON reader accumulates integer digits in 64 bits without an overflow check,

@@ -1,0 +1,210 @@
+#include "ScopedEnvironment.h"
+#include "TestHttpServer.h"
+
+#include <DeploymentSettings.h>
+#include <WebsiteNews.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+std::string newsDocument (const std::string& storeVersion)
+{
+    return R"({ "TarnwickDigital": { "Global": { "StoreVersion": )" + storeVersion
+           + R"(, "Link": "https://products.example.invalid/new" } } })";
+}
+
+// The bound only keeps a broken build from hanging the suite; it is not a speed goal.
+WebsiteNews::WebsiteNewsInfo collect (std::future<WebsiteNews::WebsiteNewsInfo> future)
+{
+    if (future.wait_for (20s) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the news future was never fulfilled";
+        return {};
+    }
+
+    return future.get();
+}
+
+WebsiteNews::WebsiteNewsInfo checkAgainst (const TestHttpServer& server, int acknowledged)
+{
+    return collect (WebsiteNews::startNewsCheck (acknowledged, server.urlFor ("/tw.json")));
+}
+
+struct DocumentCase
+{
+    const char* name;
+    int status;
+    std::string body;
+    int acknowledged;
+    int expectedVersion; // 0: no news
+};
+}
+
+TEST (WebsiteNews, DecidesFromTheServedDocument)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+
+    const DocumentCase cases[] = {
+        { "newer", 200, newsDocument ("5"), 4, 5 },
+        { "same", 200, newsDocument ("5"), 5, 0 },
+        { "older", 200, newsDocument ("5"), 6, 0 },
+        { "first run", 200, newsDocument ("1"), 0, 1 },
+        { "version as text", 200, newsDocument ("\"7\""), 4, 7 },
+        { "text with trailing letters", 200, newsDocument ("\"8b\""), 4, 8 },
+        { "fractional version", 200, newsDocument ("5.9"), 4, 5 },
+        { "version missing", 200, R"({ "TarnwickDigital": { "Global": { "Link": "x" } } })", 4, 0 },
+        { "version null", 200, newsDocument ("null"), -1, 0 },
+        { "version is an object", 200, newsDocument ("{}"), -1, 0 },
+        { "Global missing", 200, R"({ "TarnwickDigital": { "StoreVersion": 9 } })", 4, 0 },
+        { "Global null", 200, R"({ "TarnwickDigital": { "Global": null } })", 4, 0 },
+        { "TarnwickDigital missing", 200, R"({ "Global": { "StoreVersion": 9 } })", 4, 0 },
+        { "array at the top", 200, "[ " + newsDocument ("9") + " ]", 4, 0 },
+        { "malformed", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9 )", 4, 0 },
+        { "empty body", 200, "", 4, 0 },
+        { "byte-order mark", 200, bom + newsDocument ("6"), 4, 6 },
+        { "just above the int range", 200, newsDocument ("2147483648"), 4, 0 },
+        { "wraps to a small int", 200, newsDocument ("4294967301"), 4, 0 },
+        { "more digits than 64 bits", 200, newsDocument ("18446744073709551621"), 4, 0 },
+        { "huge fraction", 200, newsDocument ("1e30"), 4, 0 },
+        { "huge text", 200, newsDocument ("\"99999999999\""), 4, 0 },
+        { "largest int", 200, newsDocument ("2147483647"), 4, 2147483647 },
+        { "not found with a valid body", 404, newsDocument ("9"), 4, 0 },
+        { "server error with a valid body", 500, newsDocument ("9"), 4, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestHttpServer server (TestHttpServer::answering (c.status, c.body));
+        const auto news = checkAgainst (server, c.acknowledged);
+
+        if (c.expectedVersion == 0)
+        {
+            EXPECT_EQ (news, nullptr) << c.name;
+        }
+        else
+        {
+            ASSERT_NE (news, nullptr) << c.name;
+            EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
+        }
+
+        EXPECT_EQ (server.getRequestedPaths(), std::vector<std::string> { "/tw.json" }) << c.name;
+    }
+}
+
+TEST (WebsiteNews, NewsCarriesTheLink)
+{
+    TestHttpServer server (TestHttpServer::answering (200, newsDocument ("5")));
+    const auto news = checkAgainst (server, 4);
+
+    ASSERT_NE (news, nullptr);
+    EXPECT_EQ (news->link.toString (false), "https://products.example.invalid/new");
+}
+
+TEST (WebsiteNews, ARedirectIsNotFollowed)
+{
+    // The redirecting answer itself carries a news document: still no news, and no second request.
+    std::string target;
+    TestHttpServer server ([&target] (const TestHttpServer::Connection& c)
+                           {
+                               if (c.path == "/target")
+                                   c.send (TestHttpServer::response (200, newsDocument ("9")));
+                               else
+                                   c.send (TestHttpServer::response (302, newsDocument ("9"), "Location: " + target + "\r\n")); });
+    target = server.urlFor ("/target").toString (false).toStdString();
+
+    EXPECT_EQ (checkAgainst (server, 4), nullptr);
+    EXPECT_EQ (server.getRequestedPaths(), std::vector<std::string> { "/tw.json" });
+}
+
+TEST (WebsiteNews, ARefusedConnectionIsNoNews)
+{
+    const auto port = TestHttpServer::findRefusingPort();
+    const juce::URL url ("http://127.0.0.1:" + juce::String (port) + "/tw.json");
+
+    EXPECT_EQ (collect (WebsiteNews::startNewsCheck (4, url)), nullptr);
+}
+
+TEST (WebsiteNews, ASilentServerGivesNoNewsBeforeTheEditorGivesUp)
+{
+    // The editor waits 2 s, starting 0.5 s after it opens.
+    TestHttpServer server ([] (const TestHttpServer::Connection& c)
+                           { c.waitForClientToClose(); });
+
+    auto future = WebsiteNews::startNewsCheck (4, server.urlFor ("/tw.json"));
+
+    ASSERT_EQ (future.wait_for (3s), std::future_status::ready);
+    EXPECT_EQ (future.get(), nullptr);
+}
+
+TEST (WebsiteNews, TheBodyIsCapped)
+{
+    const auto document = newsDocument ("9");
+    const auto padTo = [&document] (size_t size)
+    { return document + std::string (size - document.size(), ' '); };
+
+    {
+        TestHttpServer server (TestHttpServer::answering (200, padTo ((size_t) WebsiteNews::maxDocumentBytes)));
+        const auto news = checkAgainst (server, 4);
+        ASSERT_NE (news, nullptr) << "a document at the cap is still read";
+        EXPECT_EQ (news->storeVersion, 9);
+    }
+
+    {
+        TestHttpServer server (TestHttpServer::answering (200, padTo ((size_t) WebsiteNews::maxDocumentBytes + 1)));
+        EXPECT_EQ (checkAgainst (server, 4), nullptr) << "a document over the cap";
+    }
+
+    for (const bool announceLength : { false, true })
+    {
+        // A valid document followed by blanks without end: only the cap can stop it.
+        TestHttpServer server ([&document, announceLength] (const TestHttpServer::Connection& c)
+                               {
+                                   std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+                                   head += announceLength ? "Content-Length: 1000000000\r\n\r\n" : "\r\n";
+
+                                   if (! c.send (head + document))
+                                       return;
+
+                                   const std::string blanks (16384, ' ');
+
+                                   while (! c.server.isStopping() && c.send (blanks))
+                                   {
+                                   } });
+
+        EXPECT_EQ (checkAgainst (server, 4), nullptr) << "endless body, length announced: " << announceLength;
+    }
+}
+
+TEST (WebsiteNews, ReservedAddressesAreNeverRequested)
+{
+    // Nothing listens anywhere here: the answer must come without a connection attempt.
+    for (const auto* address : { "", "https://storage.tarnwick-digital.invalid/tw.json", "http://INVALID./tw.json" })
+        EXPECT_EQ (WebsiteNews::downloadWebsiteNews (juce::URL (address), -1), nullptr) << address;
+}
+
+TEST (WebsiteNews, DeploymentAddressesComeFromTheBuildUnlessTheEnvironmentSaysOtherwise)
+{
+    {
+        const ScopedEnvironment news ("VEXA_NEWS_URL", std::nullopt);
+        const ScopedEnvironment site ("VEXA_WEBSITE_URL", std::nullopt);
+        EXPECT_EQ (WebsiteNews::getNewsUrl().toString (false), VEXA_DEFAULT_NEWS_URL);
+        EXPECT_EQ (WebsiteNews::getWebsiteUrl(), VEXA_DEFAULT_WEBSITE_URL);
+    }
+
+    {
+        const ScopedEnvironment news ("VEXA_NEWS_URL", "http://127.0.0.1:9/other/tw.json");
+        const ScopedEnvironment site ("VEXA_WEBSITE_URL", "http://127.0.0.1:9/site");
+        EXPECT_EQ (WebsiteNews::getNewsUrl().toString (false), "http://127.0.0.1:9/other/tw.json");
+        EXPECT_EQ (WebsiteNews::getWebsiteUrl(), "http://127.0.0.1:9/site");
+    }
+
+    {
+        const ScopedEnvironment news ("VEXA_NEWS_URL", "");
+        EXPECT_EQ (WebsiteNews::getNewsUrl().toString (false), VEXA_DEFAULT_NEWS_URL);
+    }
+}
