@@ -1,0 +1,43 @@
+// Built with -mavx2 -mfma; reached only after the CPU has been found to support both.
+
+#define VEXA_AMP_MODEL_KERNEL_BODY 1
+#include "AmpModelKernel.h"
+
+#include <immintrin.h>
+
+namespace
+{
+struct Avx2Ops
+{
+    using V = __m256;
+    static constexpr int lanes = 8;
+
+    static inline V load (const float* p) noexcept { return _mm256_load_ps (p); }
+    static inline void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }
+    static inline V set1 (float x) noexcept { return _mm256_set1_ps (x); }
+    static inline V zero() noexcept { return _mm256_setzero_ps(); }
+    static inline V add (V a, V b) noexcept { return _mm256_add_ps (a, b); }
+    static inline V sub (V a, V b) noexcept { return _mm256_sub_ps (a, b); }
+    static inline V mul (V a, V b) noexcept { return _mm256_mul_ps (a, b); }
+    static inline V div (V a, V b) noexcept { return _mm256_div_ps (a, b); }
+    static inline V madd (V a, V b, V c) noexcept { return _mm256_fmadd_ps (a, b, c); }
+    static inline V cmple (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OS); }
+    static inline V cmplt (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
+    static inline V cmpge (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OS); }
+    static inline V andNot (V mask, V b) noexcept { return _mm256_andnot_ps (mask, b); }
+    static inline V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
+    static inline V bitOr (V a, V b) noexcept { return _mm256_or_ps (a, b); }
+    static inline V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
+    static inline __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
+    static inline V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
+    static inline V powerOfTwo (__m256i k) noexcept
+    {
+        return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_slli_epi32 (k, 23), _mm256_set1_epi32 (0x3f800000)));
+    }
+};
+}
+
+void runAmpModelAvx2 (const AmpModelView& m, const float* in, float* out, int n)
+{
+    runSteps<Avx2Ops> (m, in, out, n);
+}

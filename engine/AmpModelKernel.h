@@ -1,0 +1,202 @@
+#pragma once
+
+// The amplifier network's step loop, shared by the SSE and the AVX2+FMA builds. It is
+// included by one source per instruction set and instantiated there with that set's vector
+// operations. Everything here has internal linkage and uses raw pointers and intrinsics only,
+// so that no inline function compiled for AVX2 can be picked by the linker for baseline code.
+
+#include <cstdint>
+
+struct AmpModelView
+{
+    float* inputVector;
+    float* lastOutput;
+    float* hidden;
+    const float* inputWeights; // 4 gates x 48
+    const float* recurrentWeights; // 4 gates x 48 rows x 48
+    const float* gateBias; // 4 gates x 48
+    float* gates; // 4 gates x 48
+    float* cell;
+    float* cellHistory; // d x 48
+    float* hiddenHistory; // d x 48
+    int historyWriteIndex;
+    float* denseOutput;
+    float denseBias;
+    const float* denseWeights;
+    bool* walkBackwards;
+};
+
+void runAmpModelAvx2 (const AmpModelView& m, const float* in, float* out, int n);
+
+#ifdef VEXA_AMP_MODEL_KERNEL_BODY
+
+    #include <emmintrin.h>
+
+namespace
+{
+constexpr int cells = 48;
+constexpr float expLimit = 88.37626f;
+
+// The activations as in the scalar functions, operation by operation, so that every lane
+// gives the same bits as the scalar code.
+template <typename Ops>
+struct Activations
+{
+    using V = typename Ops::V;
+
+    static inline V exp (V v) noexcept
+    {
+        const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
+        const auto k = Ops::toFloat (ki);
+        const auto r = Ops::add (Ops::sub (v, Ops::mul (k, Ops::set1 (0.693359375f))), Ops::mul (k, Ops::set1 (0.00021219444f)));
+
+        auto p = Ops::add (Ops::set1 (0.008395563f), Ops::mul (r, Ops::set1 (0.0013997796f)));
+        p = Ops::add (Ops::set1 (0.0416654f), Ops::mul (r, p));
+        p = Ops::add (Ops::set1 (0.16666277f), Ops::mul (r, p));
+        p = Ops::add (Ops::set1 (0.5f), Ops::mul (r, p));
+        p = Ops::add (Ops::add (Ops::set1 (1.0f), r), Ops::mul (Ops::mul (r, r), p));
+
+        return Ops::mul (p, Ops::powerOfTwo (ki));
+    }
+
+    static inline V sigmoid (V v) noexcept
+    {
+        const auto one = Ops::set1 (1.0f);
+        auto s = Ops::div (one, Ops::add (one, exp (Ops::sub (Ops::zero(), v))));
+        s = Ops::andNot (Ops::cmple (v, Ops::set1 (-expLimit)), s);
+        return Ops::select (Ops::cmpge (v, Ops::set1 (expLimit)), one, s);
+    }
+
+    static inline V tanh (V v) noexcept
+    {
+        const auto one = Ops::set1 (1.0f);
+        const auto sign = Ops::set1 (-0.0f);
+        const auto a = Ops::andNot (sign, v);
+
+        const auto z = Ops::mul (a, a);
+        auto p = Ops::add (Ops::set1 (0.020639088f), Ops::mul (z, Ops::set1 (-0.0057049887f)));
+        p = Ops::add (Ops::set1 (-0.053739715f), Ops::mul (z, p));
+        p = Ops::add (Ops::set1 (0.13331442f), Ops::mul (z, p));
+        p = Ops::add (Ops::set1 (-0.3333328f), Ops::mul (z, p));
+        const auto small = Ops::add (a, Ops::mul (Ops::mul (a, z), p));
+
+        const auto e = Ops::add (a, a);
+        auto large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (exp (e), one)));
+        large = Ops::select (Ops::cmpge (e, Ops::set1 (expLimit)), one, large);
+
+        const auto t = Ops::select (Ops::cmplt (a, Ops::set1 (0.625f)), small, large);
+        return Ops::bitOr (t, Ops::bitAnd (sign, v));
+    }
+};
+
+inline float horizontalSum (__m128 v) noexcept
+{
+    auto s = _mm_add_ps (v, _mm_movehl_ps (v, v));
+    s = _mm_add_ss (s, _mm_shuffle_ps (s, s, 0x55));
+    return _mm_cvtss_f32 (s);
+}
+
+inline void copyCells (float* dst, const float* src) noexcept
+{
+    for (int k = 0; k < cells; k += 4)
+        _mm_store_ps (dst + k, _mm_load_ps (src + k));
+}
+
+template <typename Ops>
+inline void runSteps (const AmpModelView& m, const float* in, float* out, int n) noexcept
+{
+    using V = typename Ops::V;
+    using Act = Activations<Ops>;
+
+    constexpr int lanes = Ops::lanes;
+    constexpr int groups = cells / lanes; // vectors per 48 cells
+    constexpr int accs = 12; // accumulators held in registers
+    constexpr int gatesPerPass = accs / groups;
+    constexpr int passes = 4 / gatesPerPass;
+    constexpr int candidate = 3;
+
+    const int w = m.historyWriteIndex;
+    float* const newCell = m.cellHistory + w * cells;
+    float* const newHidden = m.hiddenHistory + w * cells;
+    bool backwards = *m.walkBackwards;
+
+    for (int s = 0; s < n; ++s)
+    {
+        const float x = in[s];
+        const V vx = Ops::set1 (x);
+        _mm_store_ps (m.inputVector, _mm_set1_ps (x));
+
+        for (int pp = 0; pp < passes; ++pp)
+        {
+            const int pass = backwards ? passes - 1 - pp : pp;
+            const int firstGate = pass * gatesPerPass;
+
+            V acc[accs];
+    #pragma GCC unroll 12
+            for (int a = 0; a < accs; ++a)
+            {
+                const int offset = (firstGate + a / groups) * cells + (a % groups) * lanes;
+                acc[a] = Ops::madd (Ops::load (m.inputWeights + offset), vx, Ops::load (m.gateBias + offset));
+            }
+
+            const float* rows = m.recurrentWeights + firstGate * cells * cells;
+            for (int jj = 0; jj < cells; ++jj)
+            {
+                const int j = backwards ? cells - 1 - jj : jj;
+                const V h = Ops::set1 (m.hidden[j]);
+    #pragma GCC unroll 12
+                for (int a = 0; a < accs; ++a)
+                {
+                    const float* row = rows + ((a / groups) * cells + j) * cells + (a % groups) * lanes;
+                    acc[a] = Ops::madd (Ops::load (row), h, acc[a]);
+                }
+            }
+
+    #pragma GCC unroll 12
+            for (int a = 0; a < accs; ++a)
+            {
+                const int gate = firstGate + a / groups;
+                const int offset = gate * cells + (a % groups) * lanes;
+                Ops::store (m.gates + offset, gate == candidate ? acc[a] : Act::sigmoid (acc[a]));
+            }
+        }
+
+        const float* f = m.gates;
+        const float* i = m.gates + cells;
+        const float* o = m.gates + 2 * cells;
+        const float* g = m.gates + 3 * cells;
+
+        for (int k = 0; k < cells; k += lanes)
+        {
+            const auto c = Ops::add (Ops::mul (Act::tanh (Ops::load (g + k)), Ops::load (i + k)),
+                                     Ops::mul (Ops::load (f + k), Ops::load (m.cell + k)));
+            const auto h = Ops::mul (Act::tanh (c), Ops::load (o + k));
+            Ops::store (newCell + k, c);
+            Ops::store (newHidden + k, h);
+        }
+
+        // Expose the oldest state and move the others down by one.
+        copyCells (m.cell, m.cellHistory);
+        for (int j = 0; j < w; ++j)
+            copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
+        copyCells (m.hidden, m.hiddenHistory);
+        for (int j = 0; j < w; ++j)
+            copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
+
+        auto dense = _mm_setzero_ps();
+        for (int k = 0; k < cells; k += 4)
+            dense = _mm_add_ps (dense, _mm_mul_ps (_mm_load_ps (m.denseWeights + k), _mm_load_ps (m.hidden + k)));
+        const float y = horizontalSum (dense) + m.denseBias;
+
+        _mm_store_ps (m.denseOutput, _mm_set1_ps (y));
+        _mm_store_ps (m.lastOutput, _mm_set1_ps (y));
+        out[s] = y + x;
+
+        backwards = ! backwards;
+    }
+
+    *m.walkBackwards = backwards;
+}
+}
+
+#endif
