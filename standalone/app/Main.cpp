@@ -1,27 +1,10 @@
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "VelariStandaloneFilterApp.h"
 
-// Minimal application shell: one empty window.
-class VexaApplication : public juce::JUCEApplication
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication() { return new juce::VelariStandaloneFilterApp(); }
+
+int main (int argc, char* argv[])
 {
-public:
-    const juce::String getApplicationName() override { return "Torvane - Vexa"; }
-    const juce::String getApplicationVersion() override { return "1.2.1"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
-
-    void initialise (const juce::String&) override
-    {
-        window = std::make_unique<juce::DocumentWindow> (getApplicationName(), juce::Colours::black, juce::DocumentWindow::allButtons);
-        window->setUsingNativeTitleBar (true);
-        window->setSize (1000, 713);
-        window->centreWithSize (1000, 713);
-        window->setVisible (true);
-    }
-
-    void shutdown() override { window = nullptr; }
-    void systemRequestedQuit() override { quit(); }
-
-private:
-    std::unique_ptr<juce::DocumentWindow> window;
-};
-
-START_JUCE_APPLICATION (VexaApplication)
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "VelariStandalonePluginHolder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+
+/** The application's main window: owns the plugin holder and shows the processor's editor with the
+    notification strip above it, plus the (keyboard-only under a native title bar) Options menu.
+*/
+class VelariStandaloneFilterWindow : public DocumentWindow,
+                                     private Button::Listener
+{
+public:
+    using PluginInOuts = VelariStandalonePluginHolder::PluginInOuts;
+
+    VelariStandaloneFilterWindow (const String& title,
+                                  Colour backgroundColour,
+                                  PropertySet* settingsToUse,
+                                  bool takeOwnershipOfSettings,
+                                  const String& preferredDefaultDeviceName = String(),
+                                  const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions = nullptr,
+                                  const Array<PluginInOuts>& constrainToConfiguration = {},
+                                  bool autoOpenMidiDevices = false);
+
+    ~VelariStandaloneFilterWindow() override;
+
+    AudioProcessor* getAudioProcessor() const noexcept { return pluginHolder->processor.get(); }
+    AudioDeviceManager& getDeviceManager() const noexcept { return pluginHolder->deviceManager; }
+
+    /** Options item 4: a fresh processor and editor with the defaults; "filterState" is removed. */
+    void resetToDefaultState();
+
+    void resized() override;
+    void closeButtonPressed() override;
+    virtual VelariStandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
+
+    static void menuCallback (int result, VelariStandaloneFilterWindow* window);
+
+    std::unique_ptr<VelariStandalonePluginHolder> pluginHolder;
+
+    /** The window's content: the editor, with the notification strip lying above it. */
+    class MainContentComponent : public Component,
+                                 private Value::Listener,
+                                 private Button::Listener,
+                                 private ComponentListener
+    {
+    public:
+        explicit MainContentComponent (VelariStandaloneFilterWindow& filterWindow);
+        ~MainContentComponent() override;
+
+        void resized() override;
+
+        AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+        void inputMutedChanged (bool newInputMutedValue);
+
+        /** The yellow strip telling that the input is muted, with the "Settings" button. */
+        class NotificationArea : public Component
+        {
+        public:
+            explicit NotificationArea (Button::Listener* settingsButtonListener);
+
+            void paint (Graphics& g) override;
+            void resized() override;
+
+            bool inputMuted = true;
+            Label notificationLabel;
+            TextButton settingsButton;
+
+            static constexpr uint32 backgroundColour = 0xfffafad2;
+        };
+
+        /** Strip height for an editor height: 4 % of it, or 30 without an editor. */
+        static int stripHeightFor (const Component* editorComponent);
+
+        NotificationArea& getNotificationArea() noexcept { return notification; }
+        bool isShowingNotification() const noexcept { return shouldShowNotification; }
+
+    private:
+        void valueChanged (Value& value) override;
+        void buttonClicked (Button* button) override;
+        void componentMovedOrResized (Component& component, bool wasMoved, bool wasResized) override;
+
+        Rectangle<int> getSizeToContainEditor() const;
+
+        VelariStandaloneFilterWindow& owner;
+        NotificationArea notification;
+        std::unique_ptr<AudioProcessorEditor> editor;
+        bool shouldShowNotification = false;
+        bool preventResizingEditor = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+    };
+
+    MainContentComponent* getMainContent() const { return dynamic_cast<MainContentComponent*> (getContentComponent()); }
+
+private:
+    void buttonClicked (Button* button) override;
+
+    TextButton optionsButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelariStandaloneFilterWindow)
+};
+
+} // namespace juce

@@ -1,0 +1,360 @@
+#include "VelariStandalonePluginHolder.h"
+
+#include "KorvelAudioProcessor.h"
+#include "MemoryBlockText.h"
+#include "VelariStandaloneFilterWindow.h"
+
+namespace juce
+{
+
+namespace
+{
+    String patternsForSuffix (const String& fileSuffix)
+    {
+        if (fileSuffix.isEmpty())
+            return {};
+
+        return (fileSuffix.startsWithChar ('.') ? "*" : "*.") + fileSuffix;
+    }
+}
+
+VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* settingsToUse,
+                                                            bool takeOwnershipOfSettings,
+                                                            const String& preferredDefaultDeviceName,
+                                                            const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                                            const Array<PluginInOuts>& channels,
+                                                            bool shouldAutoOpenMidiDevices)
+    : settings (settingsToUse, takeOwnershipOfSettings)
+    , channelConfiguration (channels)
+    , autoOpenMidiDevices (shouldAutoOpenMidiDevices)
+{
+    if (preferredSetupOptions != nullptr)
+        options = std::make_unique<AudioDeviceManager::AudioDeviceSetup> (*preferredSetupOptions);
+
+    shouldMuteInput.addListener (this);
+    shouldMuteInput = true;
+
+    createPlugin();
+
+    const bool inputRequired = channelConfiguration.size() > 0
+                                   ? channelConfiguration[0].first > 0
+                                   : (processor != nullptr && processor->getMainBusNumInputChannels() > 0);
+
+    init (inputRequired, preferredDefaultDeviceName);
+}
+
+VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
+{
+    stopTimer();
+
+    deletePlugin();
+
+    if (settings != nullptr)
+    {
+        auto xml = deviceManager.createStateXml();
+        settings->setValue ("audioSetup", xml != nullptr ? xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()) : String());
+        settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
+    }
+
+    deviceManager.removeMidiInputDeviceCallback ({}, &player);
+    deviceManager.removeAudioCallback (&maxSizeEnforcer);
+}
+
+void VelariStandalonePluginHolder::createPlugin()
+{
+    AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Standalone);
+    processor = std::make_unique<KorvelAudioProcessor>();
+    AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
+
+    processor->disableNonMainBuses();
+    processor->setRateAndBufferSizeDetails (44100, 512);
+
+    const int inputs = channelConfiguration.size() > 0 ? channelConfiguration[0].first : processor->getMainBusNumInputChannels();
+    const int outputs = channelConfiguration.size() > 0 ? channelConfiguration[0].second : processor->getMainBusNumOutputChannels();
+
+    processorHasPotentialFeedbackLoop = inputs > 0 && outputs > 0;
+}
+
+void VelariStandalonePluginHolder::deletePlugin()
+{
+    stopPlaying();
+    processor = nullptr;
+}
+
+int VelariStandalonePluginHolder::getNumInputChannels() const
+{
+    if (channelConfiguration.size() > 0)
+        return channelConfiguration[0].first;
+
+    return processor != nullptr ? processor->getMainBusNumInputChannels() : 0;
+}
+
+int VelariStandalonePluginHolder::getNumOutputChannels() const
+{
+    if (channelConfiguration.size() > 0)
+        return channelConfiguration[0].second;
+
+    return processor != nullptr ? processor->getMainBusNumOutputChannels() : 0;
+}
+
+void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& preferredDefaultDeviceName)
+{
+    deviceManager.addAudioCallback (&maxSizeEnforcer);
+    deviceManager.addMidiInputDeviceCallback ({}, &player);
+
+    std::unique_ptr<XmlElement> savedState;
+
+    if (settings != nullptr)
+    {
+        savedState = parseXML (settings->getValue ("audioSetup"));
+        shouldMuteInput.setValue (settings->getBoolValue ("shouldMuteInput", true));
+    }
+
+    int inputs = getNumInputChannels();
+    int outputs = getNumOutputChannels();
+
+    if (inputs == 0 && outputs == 0 && processor != nullptr && processor->isMidiEffect())
+        outputs = 1;
+
+    // A device that cannot be opened leaves the program running without sound.
+    deviceManager.initialise (enableAudioInput ? inputs : 0,
+                              outputs,
+                              savedState.get(),
+                              true,
+                              preferredDefaultDeviceName,
+                              options.get());
+
+    reloadPluginState();
+    startPlaying();
+
+    if (autoOpenMidiDevices)
+        startTimer (500);
+}
+
+void VelariStandalonePluginHolder::startPlaying()
+{
+    player.setProcessor (processor.get());
+}
+
+void VelariStandalonePluginHolder::stopPlaying()
+{
+    player.setProcessor (nullptr);
+}
+
+void VelariStandalonePluginHolder::savePluginState()
+{
+    if (settings == nullptr || processor == nullptr)
+        return;
+
+    MemoryBlock data;
+    processor->getStateInformation (data);
+    settings->setValue ("filterState", MemoryBlockText::encode (data));
+}
+
+void VelariStandalonePluginHolder::reloadPluginState()
+{
+    if (settings == nullptr || processor == nullptr)
+        return;
+
+    MemoryBlock data;
+
+    if (MemoryBlockText::decode (settings->getValue ("filterState"), data) && data.getSize() > 0)
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+}
+
+File VelariStandalonePluginHolder::getLastFile() const
+{
+    File f;
+
+    if (settings != nullptr)
+        f = File (settings->getValue ("lastStateFile"));
+
+    if (f == File())
+        f = File::getSpecialLocation (File::userDocumentsDirectory);
+
+    return f;
+}
+
+void VelariStandalonePluginHolder::setLastFile (const FileChooser& chooser)
+{
+    if (settings != nullptr)
+        settings->setValue ("lastStateFile", chooser.getResult().getFullPathName());
+}
+
+void VelariStandalonePluginHolder::askUserToSaveState (const String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<FileChooser> ("Save current state", getLastFile(), patternsForSuffix (fileSuffix));
+
+    const auto flags = FileBrowserComponent::saveMode
+                       | FileBrowserComponent::canSelectFiles
+                       | FileBrowserComponent::warnAboutOverwriting;
+
+    stateFileChooser->launchAsync (flags, [this] (const FileChooser& chooser)
+                                   {
+                                       if (chooser.getResult() == File())
+                                           return;
+
+                                       setLastFile (chooser);
+
+                                       MemoryBlock data;
+
+                                       if (processor != nullptr)
+                                           processor->getStateInformation (data);
+
+                                       if (! chooser.getResult().replaceWithData (data.getData(), data.getSize()))
+                                           AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
+                                                                             "Error whilst saving",
+                                                                             "Couldn't write to the specified file!"); });
+}
+
+void VelariStandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<FileChooser> ("Load a saved state", getLastFile(), patternsForSuffix (fileSuffix));
+
+    const auto flags = FileBrowserComponent::openMode | FileBrowserComponent::canSelectFiles;
+
+    stateFileChooser->launchAsync (flags, [this] (const FileChooser& chooser)
+                                   {
+                                       if (chooser.getResult() == File())
+                                           return;
+
+                                       setLastFile (chooser);
+
+                                       MemoryBlock data;
+
+                                       if (chooser.getResult().loadFileAsData (data))
+                                       {
+                                           if (processor != nullptr)
+                                               processor->setStateInformation (data.getData(), (int) data.getSize());
+                                       }
+                                       else
+                                       {
+                                           AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
+                                                                             "Error whilst loading",
+                                                                             "Couldn't read from the specified file!");
+                                       } });
+}
+
+VelariStandalonePluginHolder* VelariStandalonePluginHolder::getInstance()
+{
+    if (PluginHostType::getPluginLoadedAs() != AudioProcessor::wrapperType_Standalone)
+        return nullptr;
+
+    auto& desktop = Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<VelariStandaloneFilterWindow*> (desktop.getComponent (i)))
+            return window->getPluginHolder();
+
+    return nullptr;
+}
+
+//==============================================================================
+void VelariStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                     int numInputChannels,
+                                                                     float* const* outputChannelData,
+                                                                     int numOutputChannels,
+                                                                     int numSamples,
+                                                                     const AudioIODeviceCallbackContext& context)
+{
+    if (muteInput.load())
+    {
+        emptyBuffer.clear();
+        inputChannelData = emptyBuffer.getArrayOfReadPointers();
+    }
+
+    player.audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels, outputChannelData, numOutputChannels, numSamples, context);
+}
+
+void VelariStandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
+{
+    emptyBuffer.setSize (device->getActiveInputChannels().countNumberOfSetBits(), device->getCurrentBufferSizeSamples());
+    emptyBuffer.clear();
+
+    player.audioDeviceAboutToStart (device);
+    player.setMidiOutput (deviceManager.getDefaultMidiOutput());
+}
+
+void VelariStandalonePluginHolder::audioDeviceStopped()
+{
+    player.setMidiOutput (nullptr);
+    player.audioDeviceStopped();
+    emptyBuffer.setSize (0, 0);
+}
+
+void VelariStandalonePluginHolder::valueChanged (Value& value)
+{
+    muteInput.store ((bool) value.getValue());
+}
+
+void VelariStandalonePluginHolder::timerCallback()
+{
+    // Only runs when automatic MIDI-input opening is on, which this program never asks for.
+    const auto available = MidiInput::getAvailableDevices();
+
+    for (const auto& device : available)
+        if (! lastMidiDevices.contains (device) && ! deviceManager.isMidiInputDeviceEnabled (device.identifier))
+            deviceManager.setMidiInputDeviceEnabled (device.identifier, true);
+
+    for (const auto& device : lastMidiDevices)
+        if (! available.contains (device))
+            deviceManager.setMidiInputDeviceEnabled (device.identifier, false);
+
+    lastMidiDevices = available;
+}
+
+//==============================================================================
+void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceAboutToStart (AudioIODevice* device)
+{
+    maximumSize = device->getCurrentBufferSizeSamples();
+    storedInputChannels.resize (device->getActiveInputChannels().countNumberOfSetBits());
+    storedOutputChannels.resize (device->getActiveOutputChannels().countNumberOfSetBits());
+
+    inner.audioDeviceAboutToStart (device);
+}
+
+void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                                              int numInputChannels,
+                                                                                              float* const* outputChannelData,
+                                                                                              int numOutputChannels,
+                                                                                              int numSamples,
+                                                                                              const AudioIODeviceCallbackContext& context)
+{
+    jassert (storedInputChannels.size() == numInputChannels);
+    jassert (storedOutputChannels.size() == numOutputChannels);
+
+    const int inputs = jmin (storedInputChannels.size(), numInputChannels);
+    const int outputs = jmin (storedOutputChannels.size(), numOutputChannels);
+
+    int position = 0;
+
+    while (position < numSamples)
+    {
+        const auto blockLength = jmin (maximumSize, numSamples - position);
+
+        // A zero buffer size would never advance; process the rest in one go.
+        const auto length = blockLength > 0 ? blockLength : numSamples - position;
+
+        for (int i = 0; i < inputs; ++i)
+            storedInputChannels.getReference (i) = inputChannelData[i] + position;
+
+        for (int i = 0; i < outputs; ++i)
+            storedOutputChannels.getReference (i) = outputChannelData[i] + position;
+
+        inner.audioDeviceIOCallbackWithContext (storedInputChannels.data(),
+                                                inputs,
+                                                storedOutputChannels.data(),
+                                                outputs,
+                                                length,
+                                                context);
+
+        position += length;
+    }
+}
+
+void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceStopped()
+{
+    inner.audioDeviceStopped();
+}
+
+} // namespace juce

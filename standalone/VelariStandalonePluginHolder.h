@@ -1,0 +1,126 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+
+namespace juce
+{
+
+/** Owns, for the main window, the processor, the audio device manager and the player between them.
+
+    Feeds the processor silence instead of the device input while the input is muted against
+    feedback, keeps every processed block within the device's current buffer size, and keeps the
+    device setup, the input mute and the processor state in the standalone settings.
+*/
+class VelariStandalonePluginHolder : private AudioIODeviceCallback,
+                                     private Timer,
+                                     private Value::Listener
+{
+public:
+    using PluginInOuts = std::pair<short, short>;
+
+    VelariStandalonePluginHolder (PropertySet* settingsToUse,
+                                  bool takeOwnershipOfSettings = true,
+                                  const String& preferredDefaultDeviceName = String(),
+                                  const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions = nullptr,
+                                  const Array<PluginInOuts>& channels = Array<PluginInOuts>(),
+                                  bool shouldAutoOpenMidiDevices = false);
+
+    ~VelariStandalonePluginHolder() override;
+
+    virtual void createPlugin();
+    virtual void deletePlugin();
+
+    void init (bool enableAudioInput, const String& preferredDefaultDeviceName);
+
+    void startPlaying();
+    void stopPlaying();
+
+    /** Stores the processor state under "filterState". */
+    void savePluginState();
+
+    /** Feeds a sound "filterState" back to the processor; a damaged one is ignored. */
+    void reloadPluginState();
+
+    void askUserToSaveState (const String& fileSuffix = String());
+    void askUserToLoadState (const String& fileSuffix = String());
+
+    File getLastFile() const;
+    void setLastFile (const FileChooser& chooser);
+
+    Value& getMuteInputValue() { return shouldMuteInput; }
+    bool getProcessorHasPotentialFeedbackLoop() const { return processorHasPotentialFeedbackLoop; }
+
+    /** The holder of the main window when running standalone, else null. */
+    static VelariStandalonePluginHolder* getInstance();
+
+    std::function<void()> onAudioSettingsRequested;
+
+    OptionalScopedPointer<PropertySet> settings;
+    std::unique_ptr<AudioProcessor> processor;
+    AudioDeviceManager deviceManager;
+    AudioProcessorPlayer player;
+    Array<PluginInOuts> channelConfiguration;
+
+    bool processorHasPotentialFeedbackLoop = true;
+    std::atomic<bool> muteInput { true };
+    Value shouldMuteInput;
+    AudioBuffer<float> emptyBuffer;
+    bool autoOpenMidiDevices = false;
+    std::unique_ptr<AudioDeviceManager::AudioDeviceSetup> options;
+    Array<MidiDeviceInfo> lastMidiDevices;
+    std::unique_ptr<FileChooser> stateFileChooser;
+
+    /** Splits every device block into chunks of at most the device's current buffer size. */
+    class CallbackMaxSizeEnforcer : public AudioIODeviceCallback
+    {
+    public:
+        explicit CallbackMaxSizeEnforcer (AudioIODeviceCallback& c)
+            : inner (c)
+        {
+        }
+
+        void audioDeviceAboutToStart (AudioIODevice* device) override;
+        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                               int numInputChannels,
+                                               float* const* outputChannelData,
+                                               int numOutputChannels,
+                                               int numSamples,
+                                               const AudioIODeviceCallbackContext& context) override;
+        void audioDeviceStopped() override;
+
+    private:
+        AudioIODeviceCallback& inner;
+        int maximumSize = 0;
+        Array<const float*> storedInputChannels;
+        Array<float*> storedOutputChannels;
+    };
+
+private:
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                           int numInputChannels,
+                                           float* const* outputChannelData,
+                                           int numOutputChannels,
+                                           int numSamples,
+                                           const AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    void valueChanged (Value& value) override;
+    void timerCallback() override;
+
+    int getNumInputChannels() const;
+    int getNumOutputChannels() const;
+
+    CallbackMaxSizeEnforcer maxSizeEnforcer { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelariStandalonePluginHolder)
+};
+
+} // namespace juce
