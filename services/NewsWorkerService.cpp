@@ -97,7 +97,9 @@ std::future<WebsiteNews::WebsiteNewsInfo> NewsWorkerService::start (int lastStor
         note ("Website - Getter - starting thread");
 
         // Registered under the lock before the thread exists, so the destructor always sees it.
+        // Nothing after the launch may throw, or a running worker would be left unowned.
         const std::lock_guard<std::mutex> guard (jobsLock);
+        jobs.reserve (jobs.size() + 1);
         job->thread = launcher (std::move (body));
         jobs.push_back (std::move (job));
     }

@@ -10,13 +10,13 @@
 namespace VexaPaths
 {
 /** $XDG_CONFIG_HOME (or ~/.config when unset, empty or relative) / "Tarnwick Digital" / "Torvane - Vexa".
-        The folder is not created here.
-    */
+    The folder is not created here.
+*/
 juce::File getUserSettingsFolder();
 
 /** The read-only folder shared by all users: the first absolute entry of $XDG_CONFIG_DIRS
-        (else /etc/xdg) / "Tarnwick Digital" / "Torvane - Vexa". Used as the fallback for reading
-        the standalone settings.
-    */
+    (else /etc/xdg) / "Tarnwick Digital" / "Torvane - Vexa". Used as the fallback for reading
+    the standalone settings.
+*/
 juce::File getCommonSettingsFolder();
 }

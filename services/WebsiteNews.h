@@ -44,18 +44,18 @@ constexpr int requestTimeLimitMs = 5000;
 juce::URL getNewsUrl();
 
 /** The maker's web-site address without query (the caller appends "?utm_source=..."):
-        $VEXA_WEBSITE_URL when set, else the build's VEXA_WEBSITE_URL.
-    */
+    $VEXA_WEBSITE_URL when set, else the build's VEXA_WEBSITE_URL.
+*/
 juce::String getWebsiteUrl();
 
 /** Starts the worker and returns the future of its result. Never throws: when no thread can be
-        started the future is already fulfilled with no news.
-    */
+    started the future is already fulfilled with no news.
+*/
 std::future<WebsiteNewsInfo> startNewsCheck (int lastStoreVersionChecked, const juce::URL& newsUrl);
 
 /** The request and decision, run on the calling thread. A cancelled request gives no news.
-        No request is made for an empty address or a host under the reserved ".invalid" domain.
-    */
+    No request is made for an empty address or a host under the reserved ".invalid" domain.
+*/
 WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
                                      int lastStoreVersionChecked,
                                      NewsCancellation* cancellation = nullptr);
