@@ -1,0 +1,242 @@
+#include "KorvelAudioProcessor.h"
+#include "MemoryBlockText.h"
+#include "VelariStandalonePluginHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** Keeps the holder away from any real device: a JACK server name nobody runs. */
+struct NoJackServer
+{
+    NoJackServer() { setenv ("JACK_DEFAULT_SERVER", "vexa-unit-no-such-server", 1); }
+    ~NoJackServer() { unsetenv ("JACK_DEFAULT_SERVER"); }
+};
+
+KorvelAudioProcessor& korvel (juce::VelariStandalonePluginHolder& holder)
+{
+    return *dynamic_cast<KorvelAudioProcessor*> (holder.processor.get());
+}
+
+float paramValue (juce::VelariStandalonePluginHolder& holder, const char* id)
+{
+    return korvel (holder).apvts.getRawParameterValue (id)->load();
+}
+
+juce::String stateWithGain (float gain)
+{
+    KorvelAudioProcessor p;
+    p.apvts.getParameterAsValue ("Amp-Gain") = gain;
+    p.apvts.getParameterAsValue ("Bypass") = false;
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return MemoryBlockText::encode (block);
+}
+
+/** A device that never runs; it only answers the questions asked when a device starts. */
+class FakeDevice : public juce::AudioIODevice
+{
+public:
+    FakeDevice (int ins, int outs, int bufferSize)
+        : AudioIODevice ("fake", "fake")
+        , inputs (ins)
+        , outputs (outs)
+        , size (bufferSize)
+    {
+    }
+
+    juce::StringArray getOutputChannelNames() override { return {}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { size }; }
+    int getDefaultBufferSize() override { return size; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return size; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return mask (outputs); }
+    juce::BigInteger getActiveInputChannels() const override { return mask (inputs); }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    static juce::BigInteger mask (int n)
+    {
+        juce::BigInteger b;
+        b.setRange (0, n, true);
+        return b;
+    }
+
+    int inputs, outputs, size;
+};
+
+/** Records what the chunking wrapper hands on. */
+struct RecordingCallback : public juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const* in, int numIn, float* const* out, int numOut, int n, const juce::AudioIODeviceCallbackContext&) override
+    {
+        lengths.push_back (n);
+        inputStarts.push_back (numIn > 0 ? in[numIn - 1] : nullptr);
+        outputStarts.push_back (numOut > 0 ? out[0] : nullptr);
+        channelCounts.push_back ({ numIn, numOut });
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void audioDeviceStopped() override { ++stops; }
+
+    std::vector<int> lengths;
+    std::vector<const float*> inputStarts;
+    std::vector<float*> outputStarts;
+    std::vector<std::pair<int, int>> channelCounts;
+    int starts = 0, stops = 0;
+};
+}
+
+TEST (CallbackMaxSizeEnforcer, SplitsLongBlocksIntoChunksOfTheBufferSize)
+{
+    struct Case
+    {
+        int blockLength, bufferSize;
+        std::vector<int> expected;
+    };
+
+    const Case cases[] = {
+        { 1024, 256, { 256, 256, 256, 256 } },
+        { 600, 256, { 256, 256, 88 } },
+        { 256, 256, { 256 } },
+        { 100, 256, { 100 } },
+        { 0, 256, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingCallback recorder;
+        juce::VelariStandalonePluginHolder::CallbackMaxSizeEnforcer enforcer (recorder);
+        FakeDevice device (2, 2, c.bufferSize);
+        enforcer.audioDeviceAboutToStart (&device);
+        EXPECT_EQ (recorder.starts, 1);
+
+        juce::AudioBuffer<float> in (2, std::max (1, c.blockLength)), out (2, std::max (1, c.blockLength));
+        enforcer.audioDeviceIOCallbackWithContext (in.getArrayOfReadPointers(), 2, out.getArrayOfWritePointers(), 2, c.blockLength, {});
+
+        EXPECT_EQ (recorder.lengths, c.expected) << c.blockLength << " / " << c.bufferSize;
+
+        int position = 0;
+
+        for (size_t i = 0; i < recorder.lengths.size(); ++i)
+        {
+            EXPECT_EQ (recorder.inputStarts[i], in.getReadPointer (1) + position);
+            EXPECT_EQ (recorder.outputStarts[i], out.getWritePointer (0) + position);
+            EXPECT_EQ (recorder.channelCounts[i], std::make_pair (2, 2));
+            position += recorder.lengths[i];
+        }
+
+        enforcer.audioDeviceStopped();
+        EXPECT_EQ (recorder.stops, 1);
+    }
+}
+
+TEST (VelariStandalonePluginHolder, FirstStartIsMutedWithDefaultsAndStoresSetupAndMuteOnDestruction)
+{
+    NoJackServer noJack;
+    juce::PropertySet settings;
+
+    {
+        juce::VelariStandalonePluginHolder holder (&settings, false);
+
+        ASSERT_NE (dynamic_cast<KorvelAudioProcessor*> (holder.processor.get()), nullptr);
+        EXPECT_TRUE (holder.getProcessorHasPotentialFeedbackLoop());
+        EXPECT_TRUE ((bool) holder.getMuteInputValue().getValue());
+        EXPECT_TRUE (holder.muteInput.load());
+        EXPECT_EQ (holder.processor->getSampleRate(), 44100.0);
+        EXPECT_EQ (holder.player.getCurrentProcessor(), holder.processor.get());
+        EXPECT_FLOAT_EQ (paramValue (holder, "Amp-Gain"), 0.0f);
+
+        // No action installed: running the strip's button or the menu item does nothing.
+        EXPECT_FALSE ((bool) holder.onAudioSettingsRequested);
+    }
+
+    EXPECT_TRUE (settings.containsKey ("audioSetup"));
+    EXPECT_EQ (settings.getValue ("shouldMuteInput"), "1");
+    EXPECT_FALSE (settings.containsKey ("filterState"));
+}
+
+TEST (VelariStandalonePluginHolder, RestoresMuteAndStateAndSavesThemBack)
+{
+    NoJackServer noJack;
+    juce::PropertySet settings;
+    settings.setValue ("shouldMuteInput", "0");
+    settings.setValue ("filterState", stateWithGain (0.75f));
+
+    {
+        juce::VelariStandalonePluginHolder holder (&settings, false);
+
+        EXPECT_FALSE ((bool) holder.getMuteInputValue().getValue());
+        EXPECT_NEAR (paramValue (holder, "Amp-Gain"), 0.75f, 1e-6f);
+        EXPECT_FLOAT_EQ (paramValue (holder, "Bypass"), 0.0f);
+
+        korvel (holder).apvts.getParameterAsValue ("Amp-Gain") = 1.1f;
+        holder.savePluginState();
+    }
+
+    EXPECT_EQ (settings.getValue ("shouldMuteInput"), "0");
+
+    juce::MemoryBlock block;
+    ASSERT_TRUE (MemoryBlockText::decode (settings.getValue ("filterState"), block));
+    KorvelAudioProcessor check;
+    check.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_NEAR (check.apvts.getRawParameterValue ("Amp-Gain")->load(), 1.1f, 1e-6f);
+}
+
+TEST (VelariStandalonePluginHolder, DamagedStoredValuesLeaveTheDefaults)
+{
+    NoJackServer noJack;
+
+    struct Case
+    {
+        const char* filterState;
+        const char* audioSetup;
+    };
+
+    const Case cases[] = {
+        { "-1.abc", "" },
+        { "2000000000.A", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"no such device\" audioInputDeviceName=\"no such device\"/>" },
+        { "no point", "<<<not xml" },
+        { "0.", "<DEVICESETUP deviceType=\"Nonexistent type\"/>" },
+        { "12.AAAA", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::PropertySet settings;
+        settings.setValue ("filterState", c.filterState);
+        settings.setValue ("audioSetup", c.audioSetup);
+
+        juce::VelariStandalonePluginHolder holder (&settings, false);
+        EXPECT_FLOAT_EQ (paramValue (holder, "Amp-Gain"), 0.0f) << c.filterState;
+        EXPECT_FLOAT_EQ (paramValue (holder, "Bypass"), 1.0f) << c.filterState;
+        EXPECT_EQ (korvel (holder).uiWidth, 1000) << c.filterState;
+    }
+}
+
+TEST (VelariStandalonePluginHolder, WithoutSettingsNothingIsReadOrWritten)
+{
+    NoJackServer noJack;
+    juce::VelariStandalonePluginHolder holder (nullptr, false);
+    holder.savePluginState();
+    EXPECT_TRUE ((bool) holder.getMuteInputValue().getValue());
+    EXPECT_EQ (holder.getLastFile(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+}
+
+TEST (VelariStandalonePluginHolder, InstanceOnlyWhenRunningStandaloneWithAWindow)
+{
+    EXPECT_EQ (juce::VelariStandalonePluginHolder::getInstance(), nullptr);
+}
