@@ -1,0 +1,239 @@
+#include <AmpEngine.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// Real-time factor of one engine: seconds of audio processed per second of one core
+// (counter "rtf"). Items are host samples.
+
+namespace
+{
+std::vector<float> guitarLikeSignal (double rate, int length)
+{
+    std::vector<float> out ((size_t) length);
+    const int period = (int) (0.5 * rate);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = (double) (i % period) / rate;
+        const double f = 82.41 * (1 + (i / period) % 4);
+        const double v = std::sin (2.0 * juce::MathConstants<double>::pi * f * t)
+                         + 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.0 * f * t);
+        out[(size_t) i] = (float) (0.3 * std::exp (-3.0 * t) * v);
+    }
+
+    return out;
+}
+
+// Waits (bounded) for the loader thread to hand over the impulse response, then prepares
+// again so the measurement starts from a settled engine.
+std::unique_ptr<AmpEngine> makePreparedEngine (double rate, int block, bool cab)
+{
+    auto engine = std::make_unique<AmpEngine>();
+    engine->cabOn = cab;
+    engine->ampGain = 1.0f;
+    engine->prepare (rate, block);
+
+    std::vector<float> tone ((size_t) block, 0.01f);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (! engine->isImpulseResponseInstalled() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::fill (tone.begin(), tone.end(), 0.01f);
+        float* ch[] = { tone.data() };
+        juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
+        engine->process (b);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    engine->prepare (rate, block);
+    return engine;
+}
+
+void setRealTimeCounters (benchmark::State& state, double rate, int64_t samples)
+{
+    state.SetItemsProcessed (samples);
+    state.counters["rtf"] = benchmark::Counter ((double) samples / rate, benchmark::Counter::kIsRate);
+}
+
+void BM_AmpEngine (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int block = (int) state.range (1);
+    const bool cab = state.range (2) != 0;
+
+    auto engine = makePreparedEngine (rate, block, cab);
+    const auto source = guitarLikeSignal (rate, (int) rate);
+    std::vector<float> work ((size_t) block);
+    size_t position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + (size_t) block > source.size())
+            position = 0;
+
+        std::copy (source.begin() + (long) position, source.begin() + (long) (position + (size_t) block), work.begin());
+        position += (size_t) block;
+
+        float* ch[] = { work.data() };
+        juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
+        engine->process (b);
+        benchmark::DoNotOptimize (work.data());
+    }
+
+    setRealTimeCounters (state, rate, state.iterations() * block);
+    state.SetLabel (engine->ampModel.getPath() == AmpModel::Path::avx2 ? "avx2" : "sse");
+}
+
+void engineArguments (benchmark::internal::Benchmark* b)
+{
+    for (const int rate : { 44100, 48000, 96000, 192000 })
+        for (const int block : { 32, 128, 512 })
+            for (const int cab : { 1, 0 })
+                b->Args ({ rate, block, cab });
+
+    b->ArgNames ({ "rate", "block", "cab" });
+}
+
+BENCHMARK (BM_AmpEngine)->Apply (engineArguments)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
+
+// Where the time goes: the chain's stages run one by one on the engine's own prepared parts,
+// each timed; counters give milliseconds of one core per second of audio for each stage.
+void BM_AmpEngineStages (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const double rate = (double) state.range (0);
+    const int block = 128;
+
+    auto engine = makePreparedEngine (rate, block, true);
+    const auto source = guitarLikeSignal (rate, (int) rate);
+    std::vector<float> work ((size_t) block);
+    size_t position = 0;
+
+    double tOversampling = 0, tClip = 0, tResampling = 0, tNetwork = 0, tConvolution = 0, tCabinet = 0, tRest = 0;
+    auto seconds = [] (Clock::time_point a, Clock::time_point b)
+    { return std::chrono::duration<double> (b - a).count(); };
+
+    auto& adapter = engine->modelRateAdapter;
+
+    for (auto _ : state)
+    {
+        if (position + (size_t) block > source.size())
+            position = 0;
+
+        std::copy (source.begin() + (long) position, source.begin() + (long) (position + (size_t) block), work.begin());
+        position += (size_t) block;
+
+        float* ch[] = { work.data() };
+        juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
+
+        const auto t0 = Clock::now();
+        engine->levelDetector.processBlock (work.data(), block);
+        juce::FloatVectorOperations::multiply (work.data(), 1.0f, block);
+        const auto t1 = Clock::now();
+        auto high = engine->oversampling->processSamplesUp (b);
+        const auto n = (int) high.getNumSamples();
+        auto* h = high.getChannelPointer (0);
+        const auto t2 = Clock::now();
+        AmpEngine::softClip (h, engine->softClipScratch.data(), n);
+        const auto t3 = Clock::now();
+
+        if (engine->needsResampling)
+        {
+            auto* up = adapter.upBuffer.getWritePointer (0);
+            auto* down = adapter.downBuffer.getWritePointer (0);
+            const int m = adapter.upResamplers[0]->process (h, up, n);
+            const auto ta = Clock::now();
+            engine->ampModel.process (up, up, m);
+            const auto tb = Clock::now();
+            const int k = adapter.downResamplers[0]->process (up, down, m);
+            adapter.fit (down, k, h, n);
+            const auto tc = Clock::now();
+            tResampling += seconds (t3, ta) + seconds (tb, tc);
+            tNetwork += seconds (ta, tb);
+        }
+        else
+        {
+            engine->ampModel.process (h, h, n);
+            tNetwork += seconds (t3, Clock::now());
+        }
+
+        const auto t4 = Clock::now();
+        juce::dsp::ProcessContextReplacing<float> context (high);
+        engine->convolution.process (context);
+        const auto t5 = Clock::now();
+
+        for (int i = 0; i < n; ++i)
+            h[i] = engine->cabModel.processSample (h[i]);
+
+        const auto t6 = Clock::now();
+        engine->oversampling->processSamplesDown (b);
+        const auto t7 = Clock::now();
+        engine->highPass.processBlock (work.data(), block);
+        const auto t8 = Clock::now();
+
+        tRest += seconds (t0, t1) + seconds (t7, t8);
+        tOversampling += seconds (t1, t2) + seconds (t6, t7);
+        tClip += seconds (t2, t3);
+        tConvolution += seconds (t4, t5);
+        tCabinet += seconds (t5, t6);
+        benchmark::DoNotOptimize (work.data());
+    }
+
+    const double audioSeconds = (double) state.iterations() * block / rate;
+    auto perSecond = [audioSeconds] (double t)
+    { return benchmark::Counter (1000.0 * t / audioSeconds); };
+
+    state.counters["amp_ms"] = perSecond (tNetwork);
+    state.counters["conv_ms"] = perSecond (tConvolution);
+    state.counters["cabnet_ms"] = perSecond (tCabinet);
+    state.counters["oversampling_ms"] = perSecond (tOversampling);
+    state.counters["resampling_ms"] = perSecond (tResampling);
+    state.counters["clip_ms"] = perSecond (tClip);
+    state.counters["other_ms"] = perSecond (tRest);
+    setRealTimeCounters (state, rate, state.iterations() * block);
+}
+
+BENCHMARK (BM_AmpEngineStages)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000)->Arg (176400)->Arg (192000)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
+
+// The amplifier network alone at 96 kHz on each vector path; items are network samples.
+void BM_AmpNetworkPath (benchmark::State& state)
+{
+    AmpEngine engine;
+    engine.ampModel.setPath (state.range (0) == 0 ? AmpModel::Path::sse : AmpModel::Path::avx2);
+    engine.ampModel.prepare (1);
+    auto signal = guitarLikeSignal (96000.0, 256);
+    std::vector<float> work (signal);
+
+    for (auto _ : state)
+    {
+        std::copy (signal.begin(), signal.end(), work.begin());
+        engine.ampModel.process (work.data(), work.data(), 256);
+        benchmark::DoNotOptimize (work.data());
+    }
+
+    setRealTimeCounters (state, 96000.0, state.iterations() * 256);
+    state.SetLabel (engine.ampModel.getPath() == AmpModel::Path::avx2 ? "avx2" : "sse");
+}
+
+BENCHMARK (BM_AmpNetworkPath)->ArgName ("avx2")->Arg (0)->Arg (1)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
+
+// prepare runs twice per start on the message thread; items are the warm-up samples.
+void BM_AmpEnginePrepare (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    auto engine = makePreparedEngine (rate, 512, true);
+
+    for (auto _ : state)
+        engine->prepare (rate, 512);
+
+    state.SetItemsProcessed (state.iterations() * (int64_t) (0.25 * rate));
+}
+
+BENCHMARK (BM_AmpEnginePrepare)->ArgName ("rate")->Arg (44100)->Arg (192000)->Unit (benchmark::kMillisecond);
+} // namespace

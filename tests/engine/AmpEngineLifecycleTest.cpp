@@ -1,0 +1,229 @@
+#include "AmpEngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ampengine_test;
+
+namespace
+{
+struct WarmUpCase
+{
+    double sampleRate;
+    int blockSize;
+    int expectedBlocks;
+};
+
+class AmpEngineWarmUp : public testing::TestWithParam<WarmUpCase>
+{
+};
+
+struct RateCase
+{
+    double sampleRate;
+    int factor;
+    double oversampledRate;
+    int delay;
+    double ratio;
+    bool resampling;
+    float cabinetStep;
+};
+
+class AmpEngineRates : public testing::TestWithParam<RateCase>
+{
+};
+} // namespace
+
+TEST_P (AmpEngineWarmUp, RunsAQuarterSecondInWholeBlocks)
+{
+    const auto c = GetParam();
+    auto engine = makeEngine();
+    engine->prepare (c.sampleRate, c.blockSize);
+
+    EXPECT_EQ (engine->warmUpBlocks, c.expectedBlocks);
+
+    // The warm-up leaves the chain ready for a fade-in from silence.
+    EXPECT_EQ (engine->levelDetector.getLevel(), 0.0f);
+    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
+    EXPECT_FALSE (engine->silenceFade.isSmoothing());
+    EXPECT_EQ (engine->outputGain.getGainLinear(), 0.0f);
+    EXPECT_FALSE (engine->outputGain.isSmoothing());
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockCounts,
+                          AmpEngineWarmUp,
+                          testing::Values (WarmUpCase { 48000.0, 512, 24 },
+                                           WarmUpCase { 44100.0, 512, 22 },
+                                           WarmUpCase { 44100.0, 16384, 1 }));
+
+TEST_P (AmpEngineRates, DecidesOversamplingDelayAndResampling)
+{
+    const auto c = GetParam();
+
+    const auto decision = AmpEngine::decideRates (c.sampleRate, 96000.0);
+    EXPECT_EQ (decision.oversamplingFactor, c.factor);
+    EXPECT_DOUBLE_EQ (decision.oversampledRate, c.oversampledRate);
+    EXPECT_EQ (decision.delay, c.delay);
+    EXPECT_NEAR (decision.ratio, c.ratio, 1.0e-7);
+    EXPECT_EQ (decision.needsResampling, c.resampling);
+
+    // And the prepared engine is set up accordingly.
+    auto engine = makeEngine();
+    engine->prepare (c.sampleRate, 64);
+
+    ASSERT_NE (engine->oversampling, nullptr);
+    EXPECT_EQ ((int) engine->oversampling->getOversamplingFactor(), c.factor);
+    EXPECT_EQ (engine->needsResampling, c.resampling);
+    EXPECT_EQ ((int) engine->ampModel.cellHistory.size(), c.delay);
+    EXPECT_EQ ((int) engine->ampModel.hiddenHistory.size(), c.delay);
+    EXPECT_EQ (engine->ampModel.historyWriteIndex, c.delay - 1);
+    EXPECT_NEAR (engine->cabModel.step, c.cabinetStep, 1.0e-6f);
+    EXPECT_EQ (engine->cabModel.mix, 0.53f);
+
+    ASSERT_EQ (engine->modelRateAdapter.upResamplers.size(), 1);
+    ASSERT_EQ (engine->modelRateAdapter.downResamplers.size(), 1);
+    EXPECT_NEAR (engine->modelRateAdapter.upResamplers[0]->getRatio(), c.ratio, 1.0e-7);
+    EXPECT_NEAR (engine->modelRateAdapter.downResamplers[0]->getRatio(), 1.0 / c.ratio, 1.0e-7);
+    EXPECT_GE (engine->modelRateAdapter.upBuffer.getNumSamples(), 20 * c.factor * 64);
+    EXPECT_EQ ((int) engine->softClipScratch.size(), c.factor * 64);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostRates,
+                          AmpEngineRates,
+                          testing::Values (RateCase { 44100.0, 2, 88200.0, 1, 1.0884354, true, 1.0884354f },
+                                           RateCase { 48000.0, 2, 96000.0, 1, 1.0, false, 1.0f },
+                                           RateCase { 88200.0, 1, 88200.0, 1, 1.0884354, true, 1.0884354f },
+                                           RateCase { 96000.0, 1, 96000.0, 1, 1.0, false, 1.0f },
+                                           RateCase { 176400.0, 1, 176400.0, 2, 1.0884354, true, 0.5442177f },
+                                           RateCase { 192000.0, 1, 192000.0, 2, 1.0, false, 0.5f }));
+
+TEST (AmpEngineLifecycle, FirstBlockFadesInToTheTrimGainOverFifteenHundredthsOfASecond)
+{
+    for (const auto& [rate, block] : { std::pair { 48000.0, 512 }, std::pair { 44100.0, 128 } })
+    {
+        SCOPED_TRACE (rate);
+        auto engine = makeEngine();
+        engine->prepare (rate, block);
+
+        const int rampSamples = (int) std::floor (0.15 * rate);
+        auto signal = pluckedSignal (rate, rampSamples + block);
+
+        processInBlocks (*engine, signal.data(), rampSamples - 1, block);
+        EXPECT_TRUE (engine->outputGain.isSmoothing());
+
+        // It starts at silence: the first sample gets one ramp step of the trim gain.
+        EXPECT_LT (std::abs (signal[0]), 1.5f / (float) rampSamples);
+
+        processInBlocks (*engine, signal.data() + rampSamples - 1, 1, block);
+        EXPECT_FALSE (engine->outputGain.isSmoothing());
+        EXPECT_NEAR (engine->outputGain.getGainLinear(), 1.4125375f, 1.0e-6f);
+
+        // Early output is held down against the same signal a little later.
+        const float early = peakOf (signal.data(), rampSamples / 10);
+        const float late = peakOf (signal.data() + rampSamples - rampSamples / 10, rampSamples / 10);
+        EXPECT_LT (early, late);
+    }
+}
+
+TEST (AmpEngineLifecycle, ActiveCabinetStateFollowsTheSwitchAtTheEndOfPrepare)
+{
+    for (const bool cab : { true, false })
+    {
+        auto engine = makeEngine();
+        engine->cabOn = cab;
+        engine->prepare (48000.0, 256);
+        EXPECT_EQ (engine->activeCabOn, cab);
+    }
+}
+
+TEST (AmpEngineLifecycle, ProcessAfterResetSkipsTheOversampledStagesAndStaysSafe)
+{
+    auto engine = makeEngine();
+    engine->prepare (44100.0, 256);
+    engine->reset();
+
+    EXPECT_FALSE (engine->isPrepared());
+    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
+
+    // Below the silence threshold: silent at once.
+    std::vector<float> quiet (256, 1.0e-8f);
+    processInBlocks (*engine, quiet.data(), 256, 256);
+    EXPECT_EQ (peakOf (quiet.data(), 256), 0.0f);
+
+    // A loud block sets the fade to full at once; nothing past the drive needs the stage.
+    auto loud = pluckedSignal (44100.0, 256);
+    processInBlocks (*engine, loud.data(), 256, 256);
+    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
+    EXPECT_FALSE (engine->silenceFade.isSmoothing());
+
+    for (float v : loud)
+        ASSERT_TRUE (std::isfinite (v));
+
+    // The next prepare brings the whole chain back.
+    engine->prepare (44100.0, 256);
+    EXPECT_TRUE (engine->isPrepared());
+    auto again = pluckedSignal (44100.0, 4096);
+    processInBlocks (*engine, again.data(), 4096, 256);
+    EXPECT_GT (peakOf (again.data(), 4096), 0.0f);
+}
+
+TEST (AmpEngineLifecycle, ResetClearsStateAndZeroesTheSilenceFade)
+{
+    auto engine = makeEngine();
+    engine->prepare (48000.0, 128);
+    auto signal = pluckedSignal (48000.0, 9600);
+    processInBlocks (*engine, signal.data(), 9600, 128);
+
+    engine->cabOn = false;
+    engine->reset();
+
+    EXPECT_EQ (engine->oversampling, nullptr);
+    EXPECT_EQ (engine->cabModel.state, 0.0f);
+    EXPECT_EQ (engine->levelDetector.getLevel(), 0.0f);
+    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
+    EXPECT_EQ (engine->silenceFade.getTargetValue(), 0.0f);
+    EXPECT_FALSE (engine->inputGain.isSmoothing());
+    EXPECT_FALSE (engine->outputGain.isSmoothing());
+    EXPECT_FALSE (engine->modelRateAdapter.leftoverPending);
+    EXPECT_FALSE (engine->activeCabOn);
+
+    for (int k = 0; k < AmpModel::numCells; ++k)
+    {
+        ASSERT_EQ (engine->ampModel.hidden[k], 0.0f);
+        ASSERT_EQ (engine->ampModel.cell[k], 0.0f);
+    }
+}
+
+TEST (AmpEngineLifecycle, TwoEnginesPreparedOneAfterTheOtherAreIndependent)
+{
+    auto a = makeEngine();
+    auto b = makeEngine();
+    auto reference = makeEngine();
+
+    ASSERT_TRUE (prepareWithImpulseResponse (*a, 48000.0, 256));
+    b->cabOn = false;
+    ASSERT_TRUE (prepareWithImpulseResponse (*b, 44100.0, 128));
+    ASSERT_TRUE (prepareWithImpulseResponse (*reference, 48000.0, 256));
+
+    a->ampGain = reference->ampGain = 0.9f;
+    b->ampGain = 1.3f;
+
+    const int length = 48000;
+    auto x = pluckedSignal (48000.0, length);
+    auto y = pluckedSignal (44100.0, length, 0.8f);
+    auto alone = x;
+
+    for (int start = 0; start < length; start += 256)
+    {
+        const int n = std::min (256, length - start);
+        processInBlocks (*a, x.data() + start, n, 256);
+        processInBlocks (*b, y.data() + start, n, 128);
+        b->cabOn = ((start / 256) % 40) < 20;
+    }
+
+    processInBlocks (*reference, alone.data(), length, 256);
+
+    for (int i = 0; i < length; ++i)
+        ASSERT_EQ (x[(size_t) i], alone[(size_t) i]) << "sample " << i;
+
+    EXPECT_GT (peakOf (x.data(), length), 0.01f);
+}
