@@ -1,0 +1,459 @@
+#include "KorvelAudioProcessor.h"
+
+#include "ParameterIDs.h"
+#include "VelariSettingsManager.h"
+
+std::function<juce::AudioProcessorEditor*(KorvelAudioProcessor&)> KorvelAudioProcessor::editorFactory;
+
+namespace
+{
+struct LatencyEntry
+{
+    double sampleRate;
+    int samples;
+};
+
+// Measured delay of the whole chain (oversampling, resampling and the cabinet response's main peak).
+constexpr std::array<LatencyEntry, 6> latencyTable { { { 44100.0, 21 },
+                                                       { 48000.0, 17 },
+                                                       { 88200.0, 39 },
+                                                       { 96000.0, 31 },
+                                                       { 176400.0, 74 },
+                                                       { 192000.0, 69 } } };
+} // namespace
+
+KorvelAudioProcessor::KorvelAudioProcessor()
+    : newsUrl (WebsiteNews::getNewsUrl())
+{
+    leftEngine = std::make_unique<AmpEngine>();
+    rightEngine = std::make_unique<AmpEngine>();
+
+    dryDelay.reset();
+
+    dryGain.setCurrentAndTargetValue (0.0f);
+    wetGain.setCurrentAndTargetValue (1.0f);
+
+    tunerBuffer.setSize (1, tunerWindowSize);
+    tunerBuffer.clear();
+
+    setLatencySamples (latencyTable[0].samples);
+
+    initialiseProcessor();
+
+    for (auto* gate : { &monoGate, &stereoGate })
+    {
+        gate->setRatio (3.0f);
+        gate->setAttack (3.0f);
+        gate->setRelease (100.0f);
+        gate->setThreshold (-55.0f);
+    }
+
+    const int lastStoreVersionChecked =
+        VelariSettingsManager::getInstance()->getIntValue (VelariSettingsManager::lastStoreVersionCheckedKey);
+    newsFuture = WebsiteNews::startNewsCheck (lastStoreVersionChecked, newsUrl);
+
+    ampGainParameter = apvts.getRawParameterValue (ParameterIDs::ampGain.getParamID());
+    cabOnParameter = apvts.getRawParameterValue (ParameterIDs::cabOn.getParamID());
+    bypassParameter = apvts.getRawParameterValue (ParameterIDs::bypass.getParamID());
+    gateEnableParameter = apvts.getRawParameterValue (ParameterIDs::gateEnable.getParamID());
+    gateThresholdParameter = apvts.getRawParameterValue (ParameterIDs::gateThreshold.getParamID());
+    inputVolumeParameter = apvts.getRawParameterValue (ParameterIDs::inputVolume.getParamID());
+    outputVolumeParameter = apvts.getRawParameterValue (ParameterIDs::outputVolume.getParamID());
+}
+
+KorvelAudioProcessor::~KorvelAudioProcessor() = default;
+
+int KorvelAudioProcessor::latencyForSampleRate (double sampleRate)
+{
+    for (const auto& entry : latencyTable)
+        if (std::abs (sampleRate - entry.sampleRate) < 0.0001)
+            return entry.samples;
+
+    return 0;
+}
+
+//==============================================================================
+void KorvelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto channels = (juce::uint32) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    processSpec = { sampleRate, (juce::uint32) samplesPerBlock, channels };
+
+    const auto rampSteps = (int) std::floor (0.2 * sampleRate);
+    dryGain.reset (rampSteps);
+    wetGain.reset (rampSteps);
+
+    const int latency = latencyForSampleRate (sampleRate);
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    // The delay line needs at least one channel even for a processor without buses.
+    auto delaySpec = processSpec;
+    delaySpec.numChannels = juce::jmax ((juce::uint32) 1, delaySpec.numChannels);
+    dryDelay.reset();
+    dryDelay.prepare (delaySpec);
+    dryDelay.setDelay ((float) juce::jmin (latency, maxDryDelaySamples));
+    dryDelayChannels = (int) delaySpec.numChannels;
+
+    monoGate.reset();
+    monoGate.prepare ({ sampleRate, (juce::uint32) samplesPerBlock, 1 });
+    stereoGate.reset();
+    stereoGate.prepare (processSpec);
+
+    leftEngine->prepare (sampleRate, samplesPerBlock);
+    rightEngine->prepare (sampleRate, samplesPerBlock);
+
+    const bool cabOn = cabOnParameter->load() > 0.5f;
+    lastCabOn = cabOn;
+    leftEngine->cabOn = cabOn;
+    rightEngine->cabOn = cabOn;
+
+    pitchDetector.sampleRate = (float) (int) sampleRate;
+
+    // Sized here so that blocks up to the prepared size never allocate on the audio thread.
+    const int bufferChannels = juce::jmax (2, (int) channels);
+    workBuffer.setSize (bufferChannels, samplesPerBlock, false, false, true);
+    wetBuffer.setSize (bufferChannels, samplesPerBlock, false, false, true);
+    leftEngineBuffer.setSize (1, samplesPerBlock, false, false, true);
+    rightEngineBuffer.setSize (1, samplesPerBlock, false, false, true);
+}
+
+void KorvelAudioProcessor::releaseResources()
+{
+    monoGate.reset();
+    stereoGate.reset();
+    leftEngine->reset();
+    rightEngine->reset();
+}
+
+//==============================================================================
+void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int ins = getTotalNumInputChannels();
+    const int outs = getTotalNumOutputChannels();
+    const int n = buffer.getNumSamples();
+
+    if (ins < 1 || outs < 1)
+    {
+        inputLevel = 0.0f;
+        gateLevel = 0.0f;
+        outputLevel = 0.0f;
+        return;
+    }
+
+    for (int c = ins; c < outs; ++c)
+        buffer.clear (c, 0, n);
+
+    const bool bypassed = bypassParameter->load() < 0.5f;
+
+    if (bypassed && wetGain.getCurrentValue() == 0.0f)
+    {
+        runDryDelay (buffer);
+        return;
+    }
+
+    // Keeps the delay line holding the latest input, so that full bypass starts with it.
+    feedDryDelay (buffer);
+
+    const bool mono = ins >= 2 ? monoOn.load() : true;
+    feedTuner (buffer);
+
+    if (ins >= 2 && mono)
+    {
+        workBuffer.setSize (1, n, false, false, true);
+        workBuffer.clear();
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.applyGain (c, 0, n, monoSumGain);
+
+        workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+        workBuffer.addFrom (0, 0, buffer, 1, 0, n);
+    }
+    else if (ins >= 2)
+    {
+        workBuffer.setSize (ins, n, false, false, true);
+        workBuffer.clear();
+        workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+        workBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+    }
+    else
+    {
+        workBuffer.setSize (1, n, false, false, true);
+        workBuffer.clear();
+        workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+    }
+
+    applyVolumeDb (workBuffer, lastInputVolumeDb, inputVolumeParameter->load());
+    raiseLevel (inputLevel, workBuffer.getMagnitude (0, n));
+
+    if (gateEnableParameter->load() > 0.5f)
+    {
+        const float thresholdDb = gateThresholdParameter->load();
+
+        if (thresholdDb != lastGateThresholdDb)
+        {
+            monoGate.setThreshold (thresholdDb);
+            stereoGate.setThreshold (thresholdDb);
+            lastGateThresholdDb = thresholdDb;
+        }
+
+        juce::dsp::AudioBlock<float> block (workBuffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+
+        if (mono)
+            monoGate.process (context);
+        else
+            stereoGate.process (context);
+    }
+
+    raiseLevel (gateLevel, workBuffer.getMagnitude (0, n));
+
+    const bool stereoWork = workBuffer.getNumChannels() >= 2;
+
+    leftEngineBuffer.setSize (1, n, false, false, true);
+    leftEngineBuffer.copyFrom (0, 0, workBuffer, 0, 0, n);
+
+    if (stereoWork)
+    {
+        rightEngineBuffer.setSize (1, n, false, false, true);
+        rightEngineBuffer.copyFrom (0, 0, workBuffer, 1, 0, n);
+    }
+
+    const float gain = ampGainParameter->load();
+    leftEngine->ampGain = gain;
+
+    if (stereoWork)
+        rightEngine->ampGain = gain;
+
+    const bool cabOn = cabOnParameter->load() > 0.5f;
+
+    if (cabOn != lastCabOn)
+    {
+        lastCabOn = cabOn;
+        leftEngine->cabOn = cabOn;
+        rightEngine->cabOn = cabOn;
+    }
+
+    {
+        juce::dsp::AudioBlock<float> leftBlock (leftEngineBuffer);
+        leftEngine->process (leftBlock);
+        workBuffer.copyFrom (0, 0, leftEngineBuffer, 0, 0, n);
+    }
+
+    if (stereoWork)
+    {
+        juce::dsp::AudioBlock<float> rightBlock (rightEngineBuffer);
+        rightEngine->process (rightBlock);
+        workBuffer.copyFrom (1, 0, rightEngineBuffer, 0, 0, n);
+    }
+
+    applyVolumeDb (workBuffer, lastOutputVolumeDb, outputVolumeParameter->load());
+
+    if (bypassed || wetGain.getCurrentValue() < 1.0f)
+    {
+        wetBuffer.setSize (buffer.getNumChannels(), n, false, false, true);
+        wetBuffer.clear();
+        copyToOutput (workBuffer, wetBuffer);
+
+        float r;
+
+        if (bypassed)
+        {
+            if (wetGain.getTargetValue() != 0.0f)
+            {
+                dryGain.setTargetValue (1.0f);
+                wetGain.setTargetValue (0.0f);
+            }
+
+            r = dryGain.getCurrentValue();
+        }
+        else
+        {
+            if (dryGain.getTargetValue() != 0.0f)
+            {
+                dryGain.setTargetValue (0.0f);
+                wetGain.setTargetValue (1.0f);
+            }
+
+            r = wetGain.getCurrentValue();
+        }
+
+        if (r != 1.0f)
+        {
+            dryGain.applyGain (buffer, n);
+            wetGain.applyGain (wetBuffer, n);
+
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.addFrom (c, 0, wetBuffer, c, 0, n);
+        }
+    }
+    else
+    {
+        copyToOutput (workBuffer, buffer);
+    }
+
+    raiseLevel (outputLevel, buffer.getMagnitude (0, n));
+}
+
+void KorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    runDryDelay (buffer);
+}
+
+void KorvelAudioProcessor::runDryDelay (juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (buffer.getNumChannels(), dryDelayChannels);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            dryDelay.pushSample (c, x[i]);
+            x[i] = dryDelay.popSample (c);
+        }
+    }
+}
+
+void KorvelAudioProcessor::feedDryDelay (const juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (buffer.getNumChannels(), dryDelayChannels);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* x = buffer.getReadPointer (c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            dryDelay.pushSample (c, x[i]);
+            dryDelay.popSample (c);
+        }
+    }
+}
+
+void KorvelAudioProcessor::raiseLevel (std::atomic<float>& level, float peak)
+{
+    // Load-compare-store: a take by the editor in between loses at most one block's peak.
+    if (peak > level.load())
+        level.store (peak);
+}
+
+void KorvelAudioProcessor::applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb)
+{
+    const float g0 = juce::Decibels::decibelsToGain (lastDb);
+    const float g1 = juce::Decibels::decibelsToGain (newDb);
+
+    if (g0 != g1)
+        buffer.applyGainRamp (0, buffer.getNumSamples(), g0, g1);
+    else
+        buffer.applyGain (g0);
+
+    if (lastDb != newDb)
+        lastDb = newDb;
+}
+
+void KorvelAudioProcessor::copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination)
+{
+    const int n = destination.getNumSamples();
+    const bool stereoWork = work.getNumChannels() >= 2;
+
+    destination.copyFrom (0, 0, work, 0, 0, n);
+
+    if (destination.getNumChannels() == 1)
+    {
+        if (stereoWork)
+            destination.addFrom (0, 0, work, 1, 0, n);
+    }
+    else
+    {
+        destination.copyFrom (1, 0, work, stereoWork ? 1 : 0, 0, n);
+    }
+}
+
+//==============================================================================
+void KorvelAudioProcessor::feedTuner (juce::AudioBuffer<float>& buffer)
+{
+    if (! tunerActive.load())
+        return;
+
+    const int n = buffer.getNumSamples();
+    const bool silent = buffer.getNumChannels() == 0 || buffer.getMagnitude (0, n) <= tunerSilenceThreshold;
+    tunerNoSignal = silent;
+
+    if (silent)
+        return;
+
+    const auto* input = buffer.getReadPointer (0);
+
+    for (int i = 0; i < n; ++i)
+    {
+        // A full ring is handed over when the next sample arrives, unless the editor still holds the last window.
+        if (tunerRingIndex == tunerRingSize)
+        {
+            if (! tunerBufferReady.load())
+            {
+                auto* window = tunerBuffer.getWritePointer (0);
+
+                for (int k = 0; k < tunerWindowSize; ++k)
+                    window[k] = tunerRing[(size_t) (2 * k)];
+
+                tunerRing.fill (0.0f);
+                tunerBufferReady = true;
+            }
+
+            tunerRingIndex = 0;
+        }
+
+        tunerRing[(size_t) tunerRingIndex++] = input[i];
+    }
+
+    if (tunerMuteOn.load())
+        buffer.clear();
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KorvelAudioProcessor::createEditor()
+{
+    if (editorFactory != nullptr)
+        if (auto* editor = editorFactory (*this))
+            return editor;
+
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return;
+
+    xml->setAttribute ("uiWidth", uiWidth);
+    xml->setAttribute ("monoOn", monoOn.load() ? 1 : 0);
+    xml->setAttribute ("tunerMuteOn", tunerMuteOn.load() ? 1 : 0);
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    if (! xml->getTagName().equalsIgnoreCase (stateType))
+        return;
+
+    uiWidth = xml->getIntAttribute ("uiWidth", 1000);
+    monoOn = xml->getBoolAttribute ("monoOn", true);
+    tunerMuteOn = xml->getBoolAttribute ("tunerMuteOn", false);
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}

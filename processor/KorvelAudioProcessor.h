@@ -1,0 +1,130 @@
+#pragma once
+
+#include "AmpEngine.h"
+#include "KorvelParameters.h"
+#include "PitchDetector.h"
+#include "VelariProcessorBase.h"
+#include "WebsiteNews.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+
+/** The amp's audio processor: two amp engines (one per work channel), input and output volume,
+    noise gate, bypass crossfade with a latency-matched dry path, the meters' peak levels, the
+    tuner capture and the saved state.
+
+    Threads: construction, prepare, release and the state calls on the message thread,
+    processBlock on the audio thread. The editor shares only the atomics below and the tuner
+    window handed over by tunerBufferReady.
+*/
+class KorvelAudioProcessor : public VelariProcessorBase<KorvelParameters>
+{
+public:
+    KorvelAudioProcessor();
+    ~KorvelAudioProcessor() override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using VelariProcessorBase<KorvelParameters>::processBlock;
+    using VelariProcessorBase<KorvelParameters>::processBlockBypassed;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void initialiseProcessor() override {}
+
+    /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */
+    static int latencyForSampleRate (double sampleRate);
+
+    /** The editor's width limits, and uiWidth brought into them (a restored state may hold any number). */
+    static constexpr int minUiWidth = 500;
+    static constexpr int maxUiWidth = 5000;
+    static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
+    int getClampedUiWidth() const { return clampUiWidth (uiWidth); }
+
+    /** Set by the editor library to create the real editor; the generic editor is used otherwise. */
+    static std::function<juce::AudioProcessorEditor*(KorvelAudioProcessor&)> editorFactory;
+
+    static constexpr float monoSumGain = 0.5011872f; // -6 dB per input in the mono sum
+    static constexpr float tunerSilenceThreshold = 0.0001f;
+    static constexpr int tunerRingSize = 4096;
+    static constexpr int tunerWindowSize = tunerRingSize / 2;
+    static constexpr int maxDryDelaySamples = 100;
+
+    juce::URL newsUrl;
+    std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
+
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> gateLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+
+    juce::AudioBuffer<float> workBuffer;
+    juce::AudioBuffer<float> wetBuffer;
+    juce::AudioBuffer<float> leftEngineBuffer;
+    juce::AudioBuffer<float> rightEngineBuffer;
+
+    juce::dsp::NoiseGate<float> monoGate;
+    juce::dsp::NoiseGate<float> stereoGate;
+
+    std::unique_ptr<AmpEngine> leftEngine;
+    std::unique_ptr<AmpEngine> rightEngine;
+
+    std::atomic<float>* ampGainParameter = nullptr;
+    std::atomic<float>* cabOnParameter = nullptr;
+    bool lastCabOn = true;
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay { maxDryDelaySamples };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain;
+
+    std::atomic<float>* bypassParameter = nullptr;
+    std::atomic<float>* gateEnableParameter = nullptr;
+    std::atomic<float>* gateThresholdParameter = nullptr;
+    std::atomic<float>* inputVolumeParameter = nullptr;
+    std::atomic<float>* outputVolumeParameter = nullptr;
+
+    std::atomic<bool> monoOn { true };
+    float lastGateThresholdDb = -130.0f;
+    float lastInputVolumeDb = -100.0f;
+    float lastOutputVolumeDb = -100.0f;
+    int uiWidth = 1000; // message thread only; see getClampedUiWidth()
+
+    std::atomic<bool> tunerNoSignal { true };
+    std::atomic<bool> tunerActive { false };
+    std::atomic<bool> tunerMuteOn { false };
+    std::atomic<bool> tunerBufferReady { false };
+    std::array<float, tunerRingSize> tunerRing {};
+    int tunerRingIndex = 0;
+
+    PitchDetector pitchDetector;
+    juce::AudioBuffer<float> tunerBuffer;
+
+    /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
+    void feedTuner (juce::AudioBuffer<float>& buffer);
+
+    /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
+    static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
+
+    /** Writes destination channels 0 and 1 from the work signal. */
+    static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
+
+private:
+    void runDryDelay (juce::AudioBuffer<float>& buffer);
+    void feedDryDelay (const juce::AudioBuffer<float>& buffer);
+    static void raiseLevel (std::atomic<float>& level, float peak);
+
+    int dryDelayChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelAudioProcessor)
+};

@@ -1,0 +1,233 @@
+#include "ProcessorTestSupport.h"
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+juce::MemoryBlock chunkOf (KorvelAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String textOf (const juce::MemoryBlock& chunk)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+}
+
+// A chunk in the saved form around any XML text.
+juce::MemoryBlock chunkFromText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+void restore (KorvelAudioProcessor& p, const juce::MemoryBlock& chunk)
+{
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
+// Settings and parameters that differ from every default, to see whether a restore changed anything.
+void makeDistinct (KorvelAudioProcessor& p)
+{
+    p.uiWidth = 777;
+    p.monoOn = false;
+    p.tunerMuteOn = true;
+    setParameter (p, ParameterIDs::ampGain, 0.9f);
+}
+
+void expectDistinct (KorvelAudioProcessor& p)
+{
+    EXPECT_EQ (p.uiWidth, 777);
+    EXPECT_FALSE (p.monoOn.load());
+    EXPECT_TRUE (p.tunerMuteOn.load());
+    EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), 0.9f, 1e-6f);
+}
+} // namespace
+
+TEST (PluginState, FreshChunkBytes)
+{
+    KorvelAudioProcessor p;
+    const auto chunk = chunkOf (p);
+    const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
+
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto text = textOf (chunk);
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_FALSE (text.containsChar ('\r'));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiWidth=\"1000\" monoOn=\"1\" tunerMuteOn=\"0\">"))
+        << text;
+
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 8);
+
+    juce::StringArray ids;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ids.add (child->getStringAttribute ("id"));
+    }
+
+    ids.sort (false);
+    EXPECT_EQ (ids.joinIntoString (","), "Amp-Gain,Bypass,Cab-On,Gate-Enable,Gate-Threshold,Input-Volume,Output-Volume,Tuner-Pitch");
+}
+
+TEST (PluginState, RoundTripsParametersAndSettings)
+{
+    struct Value
+    {
+        const juce::ParameterID* id;
+        float plain;
+    };
+
+    const Value values[] = { { &ParameterIDs::gateEnable, 0.0f }, { &ParameterIDs::gateThreshold, -33.5f }, { &ParameterIDs::bypass, 0.0f }, { &ParameterIDs::ampGain, 1.21f }, { &ParameterIDs::inputVolume, -7.3f }, { &ParameterIDs::outputVolume, 4.4f }, { &ParameterIDs::cabOn, 0.0f }, { &ParameterIDs::tunerPitch, 437.0f } };
+
+    KorvelAudioProcessor source;
+
+    for (const auto& v : values)
+        setParameter (source, *v.id, v.plain);
+
+    source.uiWidth = 1234;
+    source.monoOn = false;
+    source.tunerMuteOn = true;
+
+    KorvelAudioProcessor target;
+    restore (target, chunkOf (source));
+
+    for (const auto& v : values)
+        EXPECT_NEAR (rawValue (target, *v.id), v.plain, 1e-4f) << v.id->getParamID();
+
+    EXPECT_EQ (target.uiWidth, 1234);
+    EXPECT_FALSE (target.monoOn.load());
+    EXPECT_TRUE (target.tunerMuteOn.load());
+
+    // A second save keeps the attributes in their places, written once.
+    const auto again = textOf (chunkOf (target));
+    EXPECT_TRUE (again.contains ("<PARAMETERS uiWidth=\"1234\" monoOn=\"0\" tunerMuteOn=\"1\">")) << again;
+}
+
+TEST (PluginState, RejectedChunksChangeNothing)
+{
+    KorvelAudioProcessor reference;
+    const auto good = chunkOf (reference);
+
+    auto withByte = [&good] (size_t offset, juce::uint8 value)
+    {
+        auto copy = good;
+        static_cast<juce::uint8*> (copy.getData())[offset] = value;
+        return copy;
+    };
+
+    std::vector<std::pair<const char*, juce::MemoryBlock>> cases;
+
+    for (size_t size = 0; size <= 8; ++size)
+        cases.push_back ({ "short", juce::MemoryBlock (good.getData(), size) });
+
+    cases.push_back ({ "wrong magic", withByte (0, 0x57) });
+
+    {
+        auto zeroLength = good;
+        static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+        cases.push_back ({ "length 0", zeroLength });
+    }
+
+    cases.push_back ({ "length with the top bit set", withByte (7, 0x80) });
+    cases.push_back ({ "text that does not parse", chunkFromText ("<PARAMETERS uiWidth=\"900\" <PARAM/>") });
+    cases.push_back ({ "empty text", chunkFromText ("") });
+    cases.push_back ({ "another root tag", chunkFromText ("<STATE uiWidth=\"900\" monoOn=\"1\"/>") });
+    cases.push_back ({ "not XML", chunkFromText ("PARAMETERS") });
+
+    for (const auto& [name, chunk] : cases)
+    {
+        KorvelAudioProcessor p;
+        makeDistinct (p);
+        restore (p, chunk);
+        SCOPED_TRACE (name);
+        expectDistinct (p);
+    }
+}
+
+TEST (PluginState, LowerCaseRootTagIsAccepted)
+{
+    KorvelAudioProcessor p;
+    makeDistinct (p);
+    restore (p, chunkFromText ("<parameters uiWidth=\"900\" monoOn=\"1\" tunerMuteOn=\"0\"><PARAM id=\"Amp-Gain\" value=\"0.25\"/></parameters>"));
+
+    EXPECT_EQ (p.uiWidth, 900);
+    EXPECT_TRUE (p.monoOn.load());
+    EXPECT_FALSE (p.tunerMuteOn.load());
+    EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), 0.25f, 1e-6f);
+}
+
+TEST (PluginState, AttributeTextsAndMissingAttributes)
+{
+    struct Case
+    {
+        const char* attributes;
+        int uiWidth;
+        bool monoOn, tunerMuteOn;
+    };
+
+    const Case cases[] = {
+        { "uiWidth=\"1200px\"", 1200, true, false },
+        { "uiWidth=\" -40\"", -40, true, false },
+        { "uiWidth=\"wide\"", 0, true, false },
+        { "", 1000, true, false },
+        { "monoOn=\"true\" tunerMuteOn=\"yes\"", 1000, true, true },
+        { "monoOn=\"yes\" tunerMuteOn=\"T\"", 1000, true, true },
+        { "monoOn=\"0\" tunerMuteOn=\"false\"", 1000, false, false },
+        { "monoOn=\"false\" tunerMuteOn=\"1\"", 1000, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvelAudioProcessor p;
+        makeDistinct (p);
+        restore (p, chunkFromText (juce::String ("<PARAMETERS ") + c.attributes + "/>"));
+
+        SCOPED_TRACE (c.attributes);
+        EXPECT_EQ (p.uiWidth, c.uiWidth);
+        EXPECT_EQ (p.monoOn.load(), c.monoOn);
+        EXPECT_EQ (p.tunerMuteOn.load(), c.tunerMuteOn);
+    }
+}
+
+TEST (PluginState, LengthFieldLargerThanTheDataIsCutToTheData)
+{
+    KorvelAudioProcessor source;
+    source.uiWidth = 1500;
+    auto chunk = chunkOf (source);
+    static_cast<juce::uint32*> (chunk.getData())[1] = 0x7fffffff;
+
+    KorvelAudioProcessor target;
+    restore (target, chunk);
+    EXPECT_EQ (target.uiWidth, 1500);
+}
+
+TEST (PluginState, AnInsaneRestoredWidthIsStoredButClampedWhenUsed)
+{
+    for (const auto* width : { "0", "-20", "huge", "99999999" })
+    {
+        KorvelAudioProcessor p;
+        restore (p, chunkFromText (juce::String ("<PARAMETERS uiWidth=\"") + width + "\"/>"));
+        const int used = p.getClampedUiWidth();
+        EXPECT_GE (used, KorvelAudioProcessor::minUiWidth) << width;
+        EXPECT_LE (used, KorvelAudioProcessor::maxUiWidth) << width;
+    }
+}
