@@ -1,4 +1,5 @@
 #include <AmpEngine.h>
+#include <ModelData.h>
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +109,7 @@ void BM_AmpEngineStages (benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const double rate = (double) state.range (0);
-    const int block = 128;
+    const int block = (int) state.range (1);
 
     auto engine = makePreparedEngine (rate, block, true);
     const auto source = guitarLikeSignal (rate, (int) rate);
@@ -199,7 +200,7 @@ void BM_AmpEngineStages (benchmark::State& state)
     setRealTimeCounters (state, rate, state.iterations() * block);
 }
 
-BENCHMARK (BM_AmpEngineStages)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000)->Arg (176400)->Arg (192000)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AmpEngineStages)->ArgNames ({ "rate", "block" })->ArgsProduct ({ { 44100, 48000, 96000, 176400, 192000 }, { 32, 128, 512 } })->MinTime (0.3)->Unit (benchmark::kMicrosecond);
 
 // The amplifier network alone at 96 kHz on each vector path; items are network samples.
 void BM_AmpNetworkPath (benchmark::State& state)
@@ -236,4 +237,57 @@ void BM_AmpEnginePrepare (benchmark::State& state)
 }
 
 BENCHMARK (BM_AmpEnginePrepare)->ArgName ("rate")->Arg (44100)->Arg (192000)->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The cabinet impulse response alone at the oversampled rate: the framework's default
+// (uniform, zero latency) convolution against its non-uniform zero-latency form with a
+// 512-sample head, for the same response. Items are host samples.
+void BM_CabinetConvolution (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int block = (int) state.range (1);
+    const bool nonUniform = state.range (2) != 0;
+    const auto decision = AmpEngine::decideRates (rate, 96000.0);
+    const int highBlock = decision.oversamplingFactor * block;
+
+    auto convolution = nonUniform ? std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { 512 })
+                                  : std::make_unique<juce::dsp::Convolution>();
+    convolution->loadImpulseResponse (ModelData::OrigV4mod_Sense3_wav,
+                                      (size_t) ModelData::OrigV4mod_Sense3_wavSize,
+                                      juce::dsp::Convolution::Stereo::no,
+                                      juce::dsp::Convolution::Trim::no,
+                                      0,
+                                      juce::dsp::Convolution::Normalise::no);
+    convolution->prepare ({ decision.oversampledRate, (juce::uint32) highBlock, 1 });
+
+    std::vector<float> work ((size_t) highBlock, 0.0f);
+    float* ch[] = { work.data() };
+    juce::dsp::AudioBlock<float> b (ch, 1, (size_t) highBlock);
+    juce::dsp::ProcessContextReplacing<float> context (b);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (convolution->getCurrentIRSize() <= 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        convolution->process (context);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    juce::Random random (1);
+
+    for (auto _ : state)
+    {
+        for (auto& v : work)
+            v = 0.1f * (random.nextFloat() - 0.5f);
+
+        convolution->process (context);
+        benchmark::DoNotOptimize (work.data());
+    }
+
+    setRealTimeCounters (state, rate, state.iterations() * block);
+    state.SetLabel (nonUniform ? "non-uniform" : "default");
+}
+
+BENCHMARK (BM_CabinetConvolution)->ArgNames ({ "rate", "block", "nonuniform" })->ArgsProduct ({ { 48000, 192000 }, { 32, 128, 512 }, { 0, 1 } })->MinTime (0.3)->Unit (benchmark::kMicrosecond);
 } // namespace
