@@ -11,12 +11,12 @@ void SecondOrderHPF::calcCoefs (float fc, float q, float fs)
     const auto ww = wc * wc;
     const auto a0 = KK + kq + ww;
 
-    b[0] = (float) (KK / a0);
-    b[1] = (float) (-2.0 * KK / a0);
-    b[2] = (float) (KK / a0);
-    a[0] = 1.0f;
-    a[1] = (float) ((2.0 * ww - 2.0 * KK) / a0);
-    a[2] = (float) ((KK - kq + ww) / a0);
+    b[0] = (KK / a0);
+    b[1] = (-2.0 * KK / a0);
+    b[2] = (KK / a0);
+    a[0] = 1.0;
+    a[1] = ((2.0 * ww - 2.0 * KK) / a0);
+    a[2] = ((KK - kq + ww) / a0);
 }
 
 void SecondOrderHPF::processBlock (float* x, int n) noexcept

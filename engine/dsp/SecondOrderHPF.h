@@ -1,7 +1,9 @@
 #pragma once
 
 /** Second-order high-pass: bilinear transform of s^2 / (s^2 + s wc / Q + wc^2) with the
-    cutoff pre-warped, run in transposed direct form II.
+    cutoff pre-warped, run in transposed direct form II. Coefficients and state are kept in
+    double precision: at a 15 Hz cutoff and high rates the poles sit so close to z = 1 that
+    single-precision coefficients would move the cutoff noticeably.
 */
 class SecondOrderHPF
 {
@@ -11,17 +13,18 @@ public:
 
     float processSample (float x) noexcept
     {
-        const auto y = b[0] * x + z[1];
-        z[1] = b[1] * x + z[2] - a[1] * y;
-        z[2] = b[2] * x - a[2] * y;
-        return y;
+        const auto in = (double) x;
+        const auto y = b[0] * in + z[1];
+        z[1] = b[1] * in + z[2] - a[1] * y;
+        z[2] = b[2] * in - a[2] * y;
+        return (float) y;
     }
 
-    void reset() noexcept { z[1] = z[2] = 0.0f; }
+    void reset() noexcept { z[1] = z[2] = 0.0; }
 
-    float b[3] { 1.0f, 0.0f, 0.0f };
-    float a[3] { 1.0f, 0.0f, 0.0f };
+    double b[3] { 1.0, 0.0, 0.0 };
+    double a[3] { 1.0, 0.0, 0.0 };
 
 private:
-    float z[3] {};
+    double z[3] {};
 };

@@ -1,0 +1,418 @@
+#include "AmpModel.h"
+#include "AmpModelReference.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+struct SigmoidApprox
+{
+    float operator() (float v) const { return sigmoidApprox (v); }
+};
+
+struct TanhApprox
+{
+    float operator() (float v) const { return tanhApprox (v); }
+};
+
+std::vector<AmpModel::Path> availablePaths()
+{
+    std::vector<AmpModel::Path> paths { AmpModel::Path::sse };
+    if (AmpModel::cpuHasAvx2Fma())
+        paths.push_back (AmpModel::Path::avx2);
+    return paths;
+}
+
+const char* nameOf (AmpModel::Path p) { return p == AmpModel::Path::avx2 ? "avx2" : "sse"; }
+
+std::vector<float> testSignal (int n, float level = 0.8f)
+{
+    std::vector<float> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = level * std::sin (0.013f * (float) i) * (0.6f + 0.4f * std::sin (0.0007f * (float) i))
+                        + 0.2f * level * std::sin (0.31f * (float) i);
+    return x;
+}
+
+std::unique_ptr<AmpModel> makeModel (const nlohmann::json& doc, AmpModel::Path path, int delay)
+{
+    auto m = std::make_unique<AmpModel>();
+    m->loadWeights (doc);
+    m->setPath (path);
+    m->prepare (delay);
+    return m;
+}
+}
+
+TEST (AmpModelActivations, LimitsAreExact)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<float (float)> fn;
+        float v, expected;
+    };
+
+    const Case cases[] = {
+        { "sigmoid (100)", sigmoidApprox, 100.0f, 1.0f },
+        { "sigmoid (-100)", sigmoidApprox, -100.0f, 0.0f },
+        { "sigmoid (88.37626)", sigmoidApprox, 88.37626f, 1.0f },
+        { "sigmoid (-88.37626)", sigmoidApprox, -88.37626f, 0.0f },
+        { "sigmoid (0)", sigmoidApprox, 0.0f, 0.5f },
+        { "tanh (50)", tanhApprox, 50.0f, 1.0f },
+        { "tanh (-50)", tanhApprox, -50.0f, -1.0f },
+        { "tanh (0)", tanhApprox, 0.0f, 0.0f },
+        { "exp (0)", expApprox, 0.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.fn (c.v), c.expected) << c.name;
+}
+
+TEST (AmpModelActivations, CloseToTheLibraryFunctions)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<float (float)> approx;
+        std::function<double (double)> exact;
+        float from, to;
+        bool relative;
+        double tolerance;
+    };
+
+    const Case cases[] = {
+        { "exp", expApprox, [] (double v)
+          { return std::exp (v); },
+          -87.0f,
+          88.0f,
+          true,
+          3.0e-7 },
+        { "sigmoid", sigmoidApprox, [] (double v)
+          { return 1.0 / (1.0 + std::exp (-v)); },
+          -30.0f,
+          30.0f,
+          false,
+          2.0e-7 },
+        { "tanh", tanhApprox, [] (double v)
+          { return std::tanh (v); },
+          -12.0f,
+          12.0f,
+          false,
+          3.0e-7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        double worst = 0.0;
+        for (int i = 0; i <= 200000; ++i)
+        {
+            const auto v = c.from + (c.to - c.from) * (float) i / 200000.0f;
+            const auto e = c.exact ((double) v);
+            const auto err = std::abs ((double) c.approx (v) - e) / (c.relative ? e : 1.0);
+            worst = std::max (worst, err);
+        }
+        EXPECT_LT (worst, c.tolerance) << c.name;
+    }
+
+    EXPECT_EQ (tanhApprox (-0.3f), -tanhApprox (0.3f));
+    EXPECT_EQ (tanhApprox (-3.0f), -tanhApprox (3.0f));
+}
+
+TEST (AmpModelWeights, TransposeShapes)
+{
+    struct Case
+    {
+        std::vector<std::vector<float>> in, expected;
+    };
+
+    const Case cases[] = {
+        { {}, {} },
+        { { { 1, 2, 3 }, { 4, 5, 6 } }, { { 1, 4 }, { 2, 5 }, { 3, 6 } } },
+        { { { 7 } }, { { 7 } } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (transposeWeights (c.in), c.expected);
+
+    std::vector<std::vector<float>> column (192, std::vector<float> (1));
+    for (int r = 0; r < 192; ++r)
+        column[(size_t) r][0] = (float) r;
+    const auto row = transposeWeights (column);
+    ASSERT_EQ (row.size(), 1u);
+    ASSERT_EQ (row[0].size(), 192u);
+    EXPECT_EQ (row[0][191], 191.0f);
+}
+
+TEST (AmpModelWeights, StoredGateBlocksMapToMemoryOrder)
+{
+    // Every stored value encodes where it came from: row r of weight_hh, column j holds r * 100 + j.
+    nlohmann::json ih = nlohmann::json::array(), hh = nlohmann::json::array(), bih, bhh;
+    for (int r = 0; r < 192; ++r)
+    {
+        ih.push_back ({ (float) r });
+        nlohmann::json row = nlohmann::json::array();
+        for (int j = 0; j < 48; ++j)
+            row.push_back ((float) (r * 100 + j));
+        hh.push_back (row);
+        bih.push_back ((float) r);
+        bhh.push_back (1000.0f);
+    }
+    nlohmann::json lw = nlohmann::json::array();
+    for (int k = 0; k < 48; ++k)
+        lw.push_back ((float) -k);
+    const nlohmann::json doc { { "state_dict",
+                                 { { "rec.weight_ih_l0", ih },
+                                   { "rec.weight_hh_l0", hh },
+                                   { "rec.bias_ih_l0", bih },
+                                   { "rec.bias_hh_l0", bhh },
+                                   { "lin.weight", { lw } },
+                                   { "lin.bias", { 0.25f } } } } };
+
+    auto m = std::make_unique<AmpModel>();
+    m->loadWeights (doc);
+
+    struct Case
+    {
+        AmpModel::Gate gate;
+        int storedBlock;
+    };
+    const Case cases[] = { { AmpModel::forgetGate, 1 }, { AmpModel::inputGate, 0 }, { AmpModel::outputGate, 3 }, { AmpModel::candidateGate, 2 } };
+
+    for (const auto& c : cases)
+    {
+        for (int k : { 0, 5, 47 })
+        {
+            const auto r = c.storedBlock * 48 + k;
+            EXPECT_EQ (m->inputWeights[(size_t) c.gate][k], (float) r) << "gate " << c.gate << " cell " << k;
+            EXPECT_EQ (m->gateBias[(size_t) c.gate][k], (float) r + 1000.0f);
+            for (int j : { 0, 17, 47 })
+                EXPECT_EQ (m->recurrentWeights[(size_t) c.gate][(size_t) j][k], (float) (r * 100 + j)) << "row " << j;
+        }
+    }
+
+    EXPECT_EQ (m->denseWeights[0], 0.0f);
+    EXPECT_EQ (m->denseWeights[47], -47.0f);
+    EXPECT_EQ (m->denseBias, 0.25f);
+}
+
+TEST (AmpModelWeights, MissingOrWrongKindThrows)
+{
+    auto doc = makeRandomAmpDocument (3);
+    AmpModel m;
+
+    auto missing = doc;
+    missing["state_dict"].erase ("lin.bias");
+    EXPECT_ANY_THROW (m.loadWeights (missing));
+
+    auto notNumber = doc;
+    notNumber["state_dict"]["rec.bias_ih_l0"][4] = "x";
+    EXPECT_THROW (m.loadWeights (notNumber), nlohmann::json::type_error);
+
+    auto shortBias = doc;
+    shortBias["state_dict"]["rec.bias_hh_l0"].erase (0);
+    EXPECT_ANY_THROW (m.loadWeights (shortBias));
+}
+
+TEST (AmpModelState, ShiftDelayedStates)
+{
+    std::vector<AmpModel::CellVector> history (3);
+    for (int e = 0; e < 3; ++e)
+        history[(size_t) e][7] = (float) (e + 1);
+
+    AmpModel::CellVector target;
+    AmpModel::shiftDelayedStates (history, target, 2);
+    EXPECT_EQ (target[7], 1.0f);
+    EXPECT_EQ (history[0][7], 2.0f);
+    EXPECT_EQ (history[1][7], 3.0f);
+    EXPECT_EQ (history[2][7], 3.0f);
+
+    AmpModel::shiftDelayedStates (history, target, 0);
+    EXPECT_EQ (target[7], 2.0f);
+    EXPECT_EQ (history[0][7], 2.0f);
+}
+
+TEST (AmpModelState, PrepareSizesAndClearsHistories)
+{
+    const auto doc = makeRandomAmpDocument (5);
+    auto m = makeModel (doc, AmpModel::Path::automatic, 1);
+
+    for (int d : { 2, 3, 1, 2 })
+    {
+        auto x = testSignal (64);
+        m->process (x.data(), x.data(), 64);
+        m->prepare (d);
+        EXPECT_EQ (m->historyWriteIndex, d - 1);
+        ASSERT_EQ (m->cellHistory.size(), (size_t) d);
+        ASSERT_EQ (m->hiddenHistory.size(), (size_t) d);
+        for (int k = 0; k < 48; ++k)
+        {
+            EXPECT_EQ (m->hidden[k], 0.0f);
+            EXPECT_EQ (m->cell[k], 0.0f);
+            for (int e = 0; e < d; ++e)
+                EXPECT_EQ (m->cellHistory[(size_t) e][k] + m->hiddenHistory[(size_t) e][k], 0.0f);
+        }
+    }
+
+    auto x = testSignal (64);
+    m->process (x.data(), x.data(), 64);
+    m->reset();
+    EXPECT_EQ (m->hiddenHistory.size(), 2u);
+    EXPECT_EQ (m->hidden[3], 0.0f);
+    EXPECT_EQ (m->cellHistory[1][3], 0.0f);
+}
+
+TEST (AmpModelProcess, ZeroWeightsPassTheInput)
+{
+    for (auto path : availablePaths())
+        for (int d : { 1, 2 })
+        {
+            AmpModel m;
+            m.setPath (path);
+            m.prepare (d);
+            auto x = testSignal (300);
+            std::vector<float> y (x.size());
+            m.process (x.data(), y.data(), (int) x.size());
+            EXPECT_EQ (y, x) << nameOf (path) << " d " << d;
+            EXPECT_EQ (m.gates[AmpModel::forgetGate][11], 0.5f);
+            EXPECT_EQ (m.gates[AmpModel::outputGate][40], 0.5f);
+            EXPECT_EQ (m.cell[20], 0.0f);
+            EXPECT_EQ (m.denseOutput[0], 0.0f);
+        }
+}
+
+TEST (AmpModelProcess, CountZeroChangesNothing)
+{
+    auto m = makeModel (makeRandomAmpDocument (9), AmpModel::Path::automatic, 1);
+    auto x = testSignal (50);
+    m->process (x.data(), x.data(), 50);
+    const auto hidden = m->hidden;
+    float sample = 0.3f;
+    m->process (&sample, &sample, 0);
+    EXPECT_EQ (sample, 0.3f);
+    EXPECT_EQ (std::memcmp (&hidden, &m->hidden, sizeof (hidden)), 0);
+}
+
+TEST (AmpModelProcess, BlockEqualsSampleBySample)
+{
+    const auto doc = makeRandomAmpDocument (11);
+    for (auto path : availablePaths())
+        for (int d : { 1, 2 })
+        {
+            auto a = makeModel (doc, path, d);
+            auto b = makeModel (doc, path, d);
+            auto x = testSignal (777);
+            std::vector<float> blockOut (x.size()), sampleOut (x.size());
+            a->process (x.data(), blockOut.data(), (int) x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                b->process (&x[i], &sampleOut[i], 1);
+            EXPECT_EQ (blockOut, sampleOut) << nameOf (path) << " d " << d;
+
+            // In place gives the same too.
+            auto c = makeModel (doc, path, d);
+            c->process (x.data(), x.data(), (int) x.size());
+            EXPECT_EQ (x, blockOut);
+        }
+}
+
+TEST (AmpModelProcess, DelayedStateLagsTheImpulse)
+{
+    // Zero biases keep the state at zero until the impulse arrives, so the output equals
+    // the input exactly until the impulse has reached the exposed hidden state.
+    auto doc = makeRandomAmpDocument (13, 0.3f, 0.0f);
+    doc["state_dict"]["lin.bias"][0] = 0.0f;
+
+    struct Case
+    {
+        int delay, firstChangedSample;
+    };
+    const Case cases[] = { { 1, 0 }, { 2, 1 }, { 3, 2 } };
+
+    for (const auto& c : cases)
+    {
+        auto m = makeModel (doc, AmpModel::Path::automatic, c.delay);
+        std::vector<float> x (16, 0.0f), y (16);
+        x[0] = 1.0f;
+        m->process (x.data(), y.data(), 16);
+
+        int first = -1;
+        for (int i = 0; i < 16 && first < 0; ++i)
+            if (y[(size_t) i] != x[(size_t) i])
+                first = i;
+        EXPECT_EQ (first, c.firstChangedSample) << "d " << c.delay;
+    }
+}
+
+TEST (AmpModelProcess, MatchesPlainLoopsWithTheSameActivations)
+{
+    const auto doc = makeRandomAmpDocument (17, 0.35f, 0.5f);
+    ReferenceLstm<SigmoidApprox, TanhApprox> reference (doc);
+    const auto x = testSignal (4000, 1.2f);
+
+    for (auto path : availablePaths())
+    {
+        auto m = makeModel (doc, path, 1);
+        reference.reset();
+        std::vector<float> y (x.size());
+        m->process (x.data(), y.data(), (int) x.size());
+
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+            worst = std::max (worst, (double) std::abs (y[i] - reference.step (x[i])));
+
+        // Only the order of accumulation (and FMA rounding) differs.
+        EXPECT_LT (worst, 1.0e-5) << nameOf (path);
+    }
+}
+
+TEST (AmpModelProcess, VectorPathsAgree)
+{
+    if (! AmpModel::cpuHasAvx2Fma())
+        GTEST_SKIP() << "this CPU has no AVX2+FMA";
+
+    for (unsigned seed : { 19u, 23u })
+        for (int d : { 1, 2 })
+        {
+            const auto doc = makeRandomAmpDocument (seed, 0.35f, 0.5f);
+            auto sse = makeModel (doc, AmpModel::Path::sse, d);
+            auto avx = makeModel (doc, AmpModel::Path::avx2, d);
+            ASSERT_EQ (avx->getPath(), AmpModel::Path::avx2);
+
+            const auto x = testSignal (48000, 1.5f);
+            std::vector<float> a (x.size()), b (x.size());
+            sse->process (x.data(), a.data(), (int) x.size());
+            avx->process (x.data(), b.data(), (int) x.size());
+
+            double worst = 0.0;
+            for (size_t i = 0; i < x.size(); ++i)
+                worst = std::max (worst, (double) std::abs (a[i] - b[i]));
+            EXPECT_LT (worst, 1.0e-6) << "seed " << seed << " d " << d;
+        }
+}
+
+TEST (AmpModelProcess, SilenceAfterABurstHasNoDenormals)
+{
+    const auto doc = makeRandomAmpDocument (29, 0.3f, 0.0f);
+    for (auto path : availablePaths())
+    {
+        auto m = makeModel (doc, path, 2);
+        auto burst = testSignal (2000, 4.0f);
+        m->process (burst.data(), burst.data(), (int) burst.size());
+
+        std::vector<float> zeros (96000, 0.0f);
+        m->process (zeros.data(), zeros.data(), (int) zeros.size());
+
+        const auto normalOrZero = [] (float v)
+        { return std::isfinite (v) && std::fpclassify (v) != FP_SUBNORMAL; };
+        for (auto v : zeros)
+            ASSERT_TRUE (normalOrZero (v)) << nameOf (path);
+        for (int k = 0; k < 48; ++k)
+        {
+            EXPECT_TRUE (normalOrZero (m->hidden[k])) << nameOf (path) << " hidden " << k << " " << m->hidden[k];
+            EXPECT_TRUE (normalOrZero (m->cell[k])) << nameOf (path) << " cell " << k;
+        }
+    }
+}

@@ -1,0 +1,296 @@
+#include "CabModel.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+#include <cmath>
+#include <fstream>
+
+namespace
+{
+// A cabinet document of the right shapes whose every weight tells where it belongs.
+nlohmann::json makeCabDocument()
+{
+    const auto dense = [] (int inputs, int outputs, float base, const char* activation)
+    {
+        nlohmann::json kernel = nlohmann::json::array(), bias = nlohmann::json::array();
+        for (int i = 0; i < inputs; ++i)
+        {
+            nlohmann::json row = nlohmann::json::array();
+            for (int j = 0; j < outputs; ++j)
+                row.push_back (base + 0.001f * (float) (i * outputs + j));
+            kernel.push_back (row);
+        }
+        for (int j = 0; j < outputs; ++j)
+            bias.push_back (-base - 0.01f * (float) j);
+        return nlohmann::json { { "type", "dense" },
+                                { "activation", activation },
+                                { "shape", { nullptr, outputs } },
+                                { "weights", { kernel, bias } } };
+    };
+
+    return { { "in_shape", { nullptr, 2 } },
+             { "layers", { dense (2, 16, 0.1f, "tanh"), dense (16, 16, 0.2f, "tanh"), dense (16, 1, 0.3f, "") } } };
+}
+
+struct Loaded
+{
+    bool layer1, layer2, layer3;
+};
+
+Loaded whatLoaded (const CabModel& m)
+{
+    const auto weight = [] (float base, int index)
+    { return base + 0.001f * (float) index; };
+    const auto bias = [] (float base, int j)
+    { return -base - 0.01f * (float) j; };
+    return { m.layer1Kernel[1][15] == weight (0.1f, 31) && m.layer1Bias[3] == bias (0.1f, 3),
+             m.layer2Kernel[15][0] == weight (0.2f, 240) && m.layer2Bias[15] == bias (0.2f, 15),
+             m.layer3Weights[15] == weight (0.3f, 15) && m.layer3Bias == bias (0.3f, 0) };
+}
+
+nlohmann::json readJson (const std::string& relative)
+{
+    std::ifstream in (std::string (VEXA_SOURCE_DIR) + "/" + relative);
+    if (! in)
+        return nullptr;
+    return nlohmann::json::parse (in);
+}
+}
+
+TEST (CabModelActivation, FastTanh)
+{
+    EXPECT_EQ (fastTanh (0.0f), 0.0f);
+    EXPECT_EQ (fastTanh (10.0f), fastTanh (5.7f));
+    EXPECT_EQ (fastTanh (-10.0f), fastTanh (-5.7f));
+
+    double worst = 0.0;
+    for (int i = -6000; i <= 6000; ++i)
+    {
+        const auto x = (float) i * 0.001f;
+        EXPECT_EQ (fastTanh (-x), -fastTanh (x));
+        worst = std::max (worst, std::abs ((double) fastTanh (x) - std::tanh ((double) x)));
+    }
+    EXPECT_LT (worst, 4.0e-5);
+
+    // The 16-value form is the same function on every value.
+    float in[16], out[16];
+    for (int k = 0; k < 16; ++k)
+        in[k] = -7.0f + 0.9f * (float) k;
+    fastTanh (out, in);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ (out[k], fastTanh (in[k])) << k;
+}
+
+TEST (CabModelProcess, ZeroWeightsGiveTheInputShare)
+{
+    CabModel m;
+    m.mix = 0.53f;
+    for (float x : { 0.0f, 1.0f, -0.25f, 3.0f })
+    {
+        EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x);
+        EXPECT_EQ (m.state, 0.0f);
+    }
+
+    CabModel unprepared; // mix 1 until the engine prepares it
+    EXPECT_EQ (unprepared.processSample (0.5f), 0.0f);
+}
+
+TEST (CabModelProcess, IntegratesTheNetworkOutput)
+{
+    // Only the last bias set: o is that bias at every sample, y grows by o * step.
+    CabModel m;
+    m.layer3Bias = 0.1f;
+    m.step = 0.5f;
+    m.mix = 0.53f;
+    EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f);
+    EXPECT_FLOAT_EQ (m.state, 0.05f);
+    m.processSample (1.0f);
+    EXPECT_FLOAT_EQ (m.state, 0.1f);
+    EXPECT_EQ (m.lastOutput[3], 0.1f);
+    EXPECT_EQ (m.inputVector[1], 0.05f);
+}
+
+TEST (CabModelLoad, Documents)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (nlohmann::json&)> change;
+        Loaded expected;
+        std::string diagnostics;
+    };
+
+    const std::string fullLog = "# dimensions: 2\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 1\n";
+
+    const Case cases[] = {
+        { "as made", [] (nlohmann::json&) {}, { true, true, true }, fullLog },
+        { "input count 3", [] (nlohmann::json& d)
+          { d["in_shape"][1] = 3; },
+          { false, false, false },
+          "# dimensions: 3\nIncorrect input size!\n" },
+        { "no in_shape", [] (nlohmann::json& d)
+          { d.erase ("in_shape"); },
+          { false, false, false },
+          "" },
+        { "layers not an array", [] (nlohmann::json& d)
+          { d["layers"] = 5; },
+          { false, false, false },
+          "" },
+        { "only two layers", [] (nlohmann::json& d)
+          { d["layers"].erase (2); },
+          { true, true, false },
+          "# dimensions: 2\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 16\n  activation: tanh\nToo many layers!\n" },
+        { "time-distributed-dense", [] (nlohmann::json& d)
+          { d["layers"][0]["type"] = "time-distributed-dense"; },
+          { true, true, true },
+          "# dimensions: 2\nLayer: time-distributed-dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 1\n" },
+        { "first layer of 8", [] (nlohmann::json& d)
+          { d["layers"][0]["shape"][1] = 8; },
+          { false, true, true },
+          "# dimensions: 2\nLayer: dense\n  Dims: 8\nWrong layer size! Expected: 16\n  activation: tanh\nWrong layer size! Expected: 16\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 1\n" },
+        { "wrong type", [] (nlohmann::json& d)
+          { d["layers"][1]["type"] = "conv1d"; },
+          { true, false, true },
+          "# dimensions: 2\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: conv1d\n  Dims: 16\nWrong layer type! Expected: Dense\n  activation: tanh\nLayer: dense\n  Dims: 1\n" },
+        { "wrong activation", [] (nlohmann::json& d)
+          { d["layers"][0]["activation"] = "relu"; },
+          { true, true, true },
+          "# dimensions: 2\nLayer: dense\n  Dims: 16\n  activation: relu\nWrong layer type! Expected: tanh\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 1\n" },
+        { "last layer of 2", [] (nlohmann::json& d)
+          { d["layers"][2]["shape"][1] = 2; },
+          { true, true, false },
+          "# dimensions: 2\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 2\nWrong layer size! Expected: 1\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool diagnostics : { false, true })
+        {
+            auto doc = makeCabDocument();
+            c.change (doc);
+            CabModel m;
+            testing::internal::CaptureStdout();
+            loadCabModel (m, doc, diagnostics);
+            const auto log = testing::internal::GetCapturedStdout();
+
+            const auto got = whatLoaded (m);
+            EXPECT_EQ (got.layer1, c.expected.layer1) << c.name;
+            EXPECT_EQ (got.layer2, c.expected.layer2) << c.name;
+            EXPECT_EQ (got.layer3, c.expected.layer3) << c.name;
+            EXPECT_EQ (log, diagnostics ? c.diagnostics : std::string()) << c.name;
+        }
+    }
+}
+
+TEST (CabModelLoad, SkippedLayerTypesAreAlwaysReported)
+{
+    auto doc = makeCabDocument();
+    doc["layers"][1]["type"] = "custom";
+    CabModel m;
+    testing::internal::CaptureStdout();
+    loadCabModel (m, doc, false, { "custom" });
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Skipping loading weights for custom layer: custom\n");
+
+    // The skipped layer still advances the walk: layer 3 then meets the third document layer.
+    const auto got = whatLoaded (m);
+    EXPECT_TRUE (got.layer1);
+    EXPECT_FALSE (got.layer2);
+}
+
+TEST (CabModelLoad, ActivationCheckWalk)
+{
+    const nlohmann::json layers = { { { "shape", { nullptr, 16 } }, { "activation", "tanh" } },
+                                    { { "shape", { nullptr, 16 } }, { "activation", "" } },
+                                    { { "shape", { nullptr, 16 } } } };
+    struct Case
+    {
+        int start, end;
+        std::string log;
+    };
+    const Case cases[] = {
+        { 0, 1, "  activation: tanh\n" },
+        { 1, 2, "" },
+        { 2, 2, "No activation layer expected!\n" },
+        { 3, 3, "Too many layers!\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        int index = c.start;
+        testing::internal::CaptureStdout();
+        checkCabActivation (index, layers, true);
+        EXPECT_EQ (testing::internal::GetCapturedStdout(), c.log) << c.start;
+        EXPECT_EQ (index, c.end) << c.start;
+    }
+}
+
+TEST (CabModelLoad, WrongKindsThrow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (nlohmann::json&)> change;
+    };
+    const Case cases[] = {
+        { "type not a string", [] (nlohmann::json& d)
+          { d["layers"][0]["type"] = 3; } },
+        { "weight not a number", [] (nlohmann::json& d)
+          { d["layers"][1]["weights"][0][2][3] = "w"; } },
+        { "layer not an object", [] (nlohmann::json& d)
+          { d["layers"][0] = 7; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto doc = makeCabDocument();
+        c.change (doc);
+        CabModel m;
+        EXPECT_THROW (loadCabModel (m, doc), nlohmann::json::type_error) << c.name;
+    }
+}
+
+TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
+{
+    const auto golden = readJson ("tests/data/cab_golden.json");
+    if (golden.is_null())
+        GTEST_SKIP() << "tests/data/cab_golden.json is not there yet (written by tools/ampdata/cab_model.py)";
+
+    const auto doc = readJson ("resources/models/Cab1960Vintage_best_data_2x16.json");
+    ASSERT_TRUE (doc.is_object()) << "the committed cabinet network is missing";
+
+    const auto x = golden.at ("input").get<std::vector<float>>();
+    const auto expected = golden.at ("output").get<std::vector<float>>();
+    ASSERT_EQ (x.size(), expected.size());
+
+    const auto run = [&] (const nlohmann::json& d)
+    {
+        CabModel m;
+        testing::internal::CaptureStdout();
+        loadCabModel (m, d, true);
+        const auto log = testing::internal::GetCapturedStdout();
+        m.step = golden.at ("step").get<float>();
+        m.mix = golden.at ("mix").get<float>();
+
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+            worst = std::max (worst, (double) std::abs (m.processSample (x[i]) - expected[i]));
+        return std::make_pair (worst, log);
+    };
+
+    // The golden output uses the exact tanh; fastTanh is within 4e-5 of it (and much closer
+    // below |x| = 4), the integrator contracts, and the output takes 53 % of it: 1e-4 holds.
+    constexpr double tolerance = 1.0e-4;
+    const auto [worst, log] = run (doc);
+    EXPECT_LT (worst, tolerance);
+    EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
+    RecordProperty ("worstError", juce::String (worst, 3, true).toStdString());
+
+    // A kernel read the wrong way round does not pass.
+    auto transposed = doc;
+    auto& kernel = transposed["layers"][1]["weights"][0];
+    const auto original = kernel;
+    for (size_t i = 0; i < 16; ++i)
+        for (size_t j = 0; j < 16; ++j)
+            kernel[i][j] = original[j][i];
+    EXPECT_GT (run (transposed).first, 10.0 * tolerance);
+}
