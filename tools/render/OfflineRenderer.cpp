@@ -1,0 +1,226 @@
+#include "OfflineRenderer.h"
+
+#include "KorvelAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+juce::Result fail (const juce::String& message)
+{
+    return juce::Result::fail (message);
+}
+} // namespace
+
+bool OfflineRenderer::isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+
+    struct stat sa
+    {
+    }, sb {};
+
+    if (stat (a.getFullPathName().toRawUTF8(), &sa) != 0 || stat (b.getFullPathName().toRawUTF8(), &sb) != 0)
+        return false;
+
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+juce::Result OfflineRenderer::setParameter (KorvelAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+
+    if (parameter == nullptr)
+    {
+        juce::StringArray known;
+
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                known.add (ranged->getParameterID());
+
+        return fail ("unknown parameter ID \"" + id + "\" (known: " + known.joinIntoString (", ") + ")");
+    }
+
+    const auto& range = parameter->getNormalisableRange();
+
+    if (plainValue < range.start || plainValue > range.end)
+        return fail ("value " + juce::String (plainValue) + " for " + id + " is out of range [" + juce::String (range.start) + ", " + juce::String (range.end) + "]");
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    return juce::Result::ok();
+}
+
+juce::AudioBuffer<float> OfflineRenderer::resample (const juce::AudioBuffer<float>& source, double fromRate, double toRate)
+{
+    const int channels = source.getNumChannels();
+    const auto length = (int) std::ceil ((double) source.getNumSamples() * toRate / fromRate);
+    juce::AudioBuffer<float> result (channels, length);
+    result.clear();
+
+    // The resampler reads ahead; pad the source with silence so that the whole file comes out.
+    juce::AudioBuffer<float> padded (channels, source.getNumSamples() + 1024);
+    padded.clear();
+
+    for (int c = 0; c < channels; ++c)
+        padded.copyFrom (c, 0, source, c, 0, source.getNumSamples());
+
+    juce::MemoryAudioSource memory (padded, false, false);
+    juce::ResamplingAudioSource resampler (&memory, false, channels);
+    resampler.setResamplingRatio (fromRate / toRate);
+
+    const int chunk = 4096;
+    resampler.prepareToPlay (chunk, toRate);
+
+    for (int start = 0; start < length; start += chunk)
+    {
+        const int n = juce::jmin (chunk, length - start);
+        juce::AudioSourceChannelInfo info (&result, start, n);
+        resampler.getNextAudioBlock (info);
+    }
+
+    resampler.releaseResources();
+    return result;
+}
+
+OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
+{
+    Outcome outcome;
+
+    if (! options.input.existsAsFile())
+    {
+        outcome.result = fail ("input file not found: " + options.input.getFullPathName());
+        return outcome;
+    }
+
+    if (isSameFile (options.input, options.output))
+    {
+        outcome.result = fail ("the output would overwrite the input: " + options.output.getFullPathName());
+        return outcome;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+
+    if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels < 1)
+    {
+        outcome.result = fail ("cannot read audio from " + options.input.getFullPathName());
+        return outcome;
+    }
+
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+    {
+        outcome.result = fail ("input file is too long");
+        return outcome;
+    }
+
+    const int fileChannels = juce::jmin (2, (int) reader->numChannels);
+    juce::AudioBuffer<float> source (fileChannels, (int) reader->lengthInSamples);
+    reader->read (&source, 0, source.getNumSamples(), 0, true, fileChannels > 1);
+
+    const double rate = options.sampleRate.value_or (reader->sampleRate);
+    auto input = std::abs (rate - reader->sampleRate) < 1.0e-6 ? std::move (source) : resample (source, reader->sampleRate, rate);
+
+    // Built after the checks that need no processor, so that bad files fail fast.
+    KorvelAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (fileChannels));
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    if (! processor.setBusesLayout (layout))
+    {
+        outcome.result = fail ("the processor refused a " + juce::String (fileChannels) + "-channel input");
+        return outcome;
+    }
+
+    for (const auto& [id, value] : options.parameters)
+    {
+        auto result = setParameter (processor, id, value);
+
+        if (result.failed())
+        {
+            outcome.result = result;
+            return outcome;
+        }
+    }
+
+    if (options.mono.has_value())
+        processor.monoOn = *options.mono;
+
+    const int block = options.blockSize;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    const int outputs = processor.getTotalNumOutputChannels();
+    const int hostChannels = juce::jmax (processor.getTotalNumInputChannels(), outputs);
+    juce::AudioBuffer<float> result (outputs, input.getNumSamples());
+    juce::AudioBuffer<float> host (hostChannels, block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        const int n = juce::jmin (block, input.getNumSamples() - start);
+        host.setSize (hostChannels, n, false, false, true);
+        host.clear();
+
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            host.copyFrom (c, 0, input, c, start, n);
+
+        processor.processBlock (host, midi);
+
+        for (int c = 0; c < outputs; ++c)
+            result.copyFrom (c, start, host, c, 0, n);
+    }
+
+    processor.releaseResources();
+
+    // Write beside the target first, so a failed write leaves no half file under the final name.
+    const auto temp = options.output.getSiblingFile (options.output.getFileName() + ".partial");
+    temp.deleteFile();
+
+    {
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (temp);
+
+        if (static_cast<juce::FileOutputStream*> (stream.get())->failedToOpen())
+        {
+            outcome.result = fail ("cannot write " + options.output.getFullPathName());
+            return outcome;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) outputs, 32, {}, 0));
+
+        if (writer == nullptr)
+        {
+            temp.deleteFile();
+            outcome.result = fail ("cannot write a WAV file at " + juce::String (rate) + " Hz");
+            return outcome;
+        }
+
+        stream.release(); // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (result, 0, result.getNumSamples()))
+        {
+            writer.reset();
+            temp.deleteFile();
+            outcome.result = fail ("writing " + options.output.getFullPathName() + " failed");
+            return outcome;
+        }
+    }
+
+    if (! temp.moveFileTo (options.output))
+    {
+        temp.deleteFile();
+        outcome.result = fail ("cannot write " + options.output.getFullPathName());
+        return outcome;
+    }
+
+    outcome.latencySamples = processor.getLatencySamples();
+    outcome.sampleRate = rate;
+    outcome.samplesWritten = result.getNumSamples();
+    return outcome;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+/** The command line of vexa-render: IN.wav OUT.wav [--param ID=VALUE]... [--rate R] [--block B] [--mono|--stereo]. */
+struct RenderOptions
+{
+    juce::File input;
+    juce::File output;
+    std::vector<std::pair<juce::String, float>> parameters; // plain values, in the order given
+    std::optional<double> sampleRate; // the file's own rate when absent
+    int blockSize = 512;
+    std::optional<bool> mono; // the processor's default when absent
+
+    /** Parses the arguments after the program name; on failure returns nothing and sets error. */
+    static std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
+
+    static juce::String usage();
+};
