@@ -346,31 +346,37 @@ TEST (AmpEngineChain, LongRunsWithRandomBlocksNeverClearAResampledBlock)
     }
 }
 
-TEST (AmpEngineChain, StatesStayFreeOfDenormalsAsSoundDiesAway)
+TEST (AmpEngineChain, LongSilenceLeavesNoDenormalsBehind)
 {
+    // In silence the detector's envelope decays by its release coefficient on every sample;
+    // without flushing it would sink into the subnormal range and stay stuck there.
     auto engine = makeEngine();
-    engine->prepare (96000.0, 128);
-    engine->ampGain = 0.0f;
+    engine->prepare (48000.0, 256);
 
-    // A tone decaying towards the smallest normal floats and below.
-    std::vector<float> x (96000);
+    auto loud = pluckedSignal (48000.0, 24000, 0.5f);
+    processInBlocks (*engine, loud.data(), (int) loud.size(), 256);
 
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = (float) (0.5 * std::exp (-0.0012 * (double) i) * std::sin (0.01 * (double) i));
+    auto isSubnormal = [] (float v)
+    { return std::fpclassify (v) == FP_SUBNORMAL; };
+    std::vector<float> x (256);
 
-    processInBlocks (*engine, x.data(), (int) x.size(), 128);
+    for (int b = 0; b < 2000; ++b)
+    {
+        std::fill (x.begin(), x.end(), 0.0f);
+        processInBlocks (*engine, x.data(), 256, 256);
+        ASSERT_FALSE (isSubnormal (engine->levelDetector.getLevel())) << "block " << b;
 
-    auto normalOrZero = [] (float v)
-    { return std::fpclassify (v) != FP_SUBNORMAL; };
+        for (float v : x)
+            ASSERT_FALSE (isSubnormal (v)) << "block " << b;
+    }
 
-    for (float v : x)
-        ASSERT_TRUE (normalOrZero (v));
+    EXPECT_LT (engine->levelDetector.getLevel(), AmpEngine::silenceThreshold);
 
     for (int k = 0; k < AmpModel::numCells; ++k)
     {
-        ASSERT_TRUE (normalOrZero (engine->ampModel.hidden[k]));
-        ASSERT_TRUE (normalOrZero (engine->ampModel.cell[k]));
+        ASSERT_FALSE (isSubnormal (engine->ampModel.hidden[k]));
+        ASSERT_FALSE (isSubnormal (engine->ampModel.cell[k]));
     }
 
-    EXPECT_TRUE (normalOrZero (engine->cabModel.state));
+    EXPECT_FALSE (isSubnormal (engine->cabModel.state));
 }
