@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "ImageLoaders.h"
+
+#include <AssetData.h>
+
+namespace
+{
+juce::Image decodeResource (const char* name)
+{
+    int size = 0;
+    const auto* data = AssetData::getNamedResource (name, size);
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); y += 3)
+        for (int x = 0; x < a.getWidth(); x += 3)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+bool isCached (const juce::String& keyText)
+{
+    return juce::ImageCache::getFromHashCode (imageAssetCacheKey (keyText)).isValid();
+}
+
+struct Kit1ImageLoaders : public ::testing::Test
+{
+    void SetUp() override { juce::ImageCache::releaseUnusedImages(); }
+};
+} // namespace
+
+TEST_F (Kit1ImageLoaders, CacheKeyIsTheHashOfTheKeyTextAndTheSuffix)
+{
+    EXPECT_EQ (imageAssetCacheKey ("KnobAsset_7"), juce::String ("KnobAsset_7@torvane_vazoveredo_assets").hashCode64());
+    EXPECT_NE (imageAssetCacheKey ("Background"), imageAssetCacheKey ("background"));
+}
+
+TEST_F (Kit1ImageLoaders, NamedImagesComeFromTheirResources)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        { "Background", "background_png" },
+        { "BypassButtonOn", "PowerSwitchDown2_8bit_png" },
+        { "SettingsUp", "SettingsOff_png" },
+        { "MainMenu", "MainMenu_Icon_png" },
+        { "SettingsHover", "SettingsHover_png" },
+        { "FaderHandle", "FaderHandle_png" },
+        { "FaderHoverHandle", "FaderHandle_hover_png" },
+        { "SettingsLogo", "Settings_Logo_png" },
+        { "TunerIcon", "TunerIcon_png" },
+        { "TunerIcon_hover", "TunerIcon_hover_png" },
+        { "TunerIcon_down", "TunerIcon_down_png" },
+        { "CAB", "CAB_png" },
+        { "CAB_hover", "CAB_hover_png" },
+        { "CAB_off", "CAB_off_png" },
+        { "CAB_off_hover", "CAB_off_hover_png" },
+    };
+
+    for (auto& [name, resource] : rows)
+    {
+        const auto image = loadImageAsset (name);
+        ASSERT_TRUE (image.isValid()) << name;
+        EXPECT_TRUE (samePixels (image, decodeResource (resource))) << name;
+        EXPECT_TRUE (isCached (name)) << name;
+    }
+}
+
+TEST_F (Kit1ImageLoaders, TunerImagesComeFromTheirResources)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        { "TunerBackground", "tuner_bg_png" },
+        { "TunerArrow", "Arrow_red_56x64_png" },
+        { "TunerDelete", "Delete_button_51x51_png" },
+        { "TunerDropdown", "Dropdown_arrow_24x18_png" },
+        { "TunerUpDownArrow", "Updown_arrow_24x18_png" },
+        { "TunerMuteButton", "Mute_button_198x77px_png" },
+        { "up_normal", "finetune_up_normal_png" },
+        { "up_hover", "finetune_up_hover_png" },
+        { "up_down", "finetune_up_down_png" },
+        { "down_normal", "finetune_down_normal_png" },
+        { "down_hover", "finetune_down_hover_png" },
+        { "down_down", "finetune_down_down_png" },
+    };
+
+    for (auto& [name, resource] : rows)
+    {
+        const auto image = loadTunerImageAsset (name);
+        ASSERT_TRUE (image.isValid()) << name;
+        EXPECT_TRUE (samePixels (image, decodeResource (resource))) << name;
+    }
+}
+
+TEST_F (Kit1ImageLoaders, SecondLoadIsServedFromTheCache)
+{
+    const auto first = loadImageAsset ("Background");
+    const auto second = loadImageAsset ("Background");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelData(), second.getPixelData());
+}
+
+TEST_F (Kit1ImageLoaders, UnlistedNamesGiveNullAndAreNotCached)
+{
+    for (auto* name : { "background", "Background ", "", "CAB_Hover", "LED_0" })
+    {
+        EXPECT_FALSE (loadImageAsset (name).isValid()) << name;
+        EXPECT_FALSE (loadTunerImageAsset (name).isValid()) << name;
+        EXPECT_FALSE (isCached (name)) << name;
+    }
+
+    EXPECT_FALSE (loadImageAsset (nullptr).isValid());
+    EXPECT_FALSE (loadTunerImageAsset (nullptr).isValid());
+}
+
+TEST_F (Kit1ImageLoaders, NoteImagesByIndex)
+{
+    const char* resources[] = { "E_png", "F_png", "Fsharp_png", "G_png", "Gsharp_png", "A_png", "Asharp_png", "B_png", "C_png", "Csharp_png", "D_png", "Dsharp_png" };
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto image = loadTunerNoteImage (i);
+        ASSERT_TRUE (image.isValid()) << i;
+        EXPECT_TRUE (samePixels (image, decodeResource (resources[i]))) << i;
+        EXPECT_TRUE (isCached ("Tuner_Note_" + juce::String (i))) << i;
+    }
+
+    for (int i : { -1, 12, 100 })
+    {
+        EXPECT_FALSE (loadTunerNoteImage (i).isValid()) << i;
+        EXPECT_FALSE (isCached ("Tuner_Note_" + juce::String (i))) << i;
+    }
+}
+
+TEST_F (Kit1ImageLoaders, DiodeImagesByPosition)
+{
+    const std::pair<int, const char*> rows[] = {
+        { 0, "Led_n10_100x77px_png" },
+        { 1, "Led_n9_107x72px_png" },
+        { 9, "Led_n1_105x58px_png" },
+        { 10, "Led_0_104x56px_png" },
+        { 11, "Led_1_105x58px_png" },
+        { 20, "Led_10_100x77px_png" },
+    };
+
+    for (auto& [index, resource] : rows)
+    {
+        const auto image = loadTunerDiodeImage (index);
+        ASSERT_TRUE (image.isValid()) << index;
+        EXPECT_TRUE (samePixels (image, decodeResource (resource))) << index;
+    }
+
+    for (int i = 0; i <= 20; ++i)
+        EXPECT_TRUE (loadTunerDiodeImage (i).isValid()) << i;
+
+    EXPECT_FALSE (loadTunerDiodeImage (21).isValid());
+    EXPECT_FALSE (loadTunerDiodeImage (-1).isValid());
+}
+
+TEST_F (Kit1ImageLoaders, CoreRefusesNullOrUndecodableData)
+{
+    EXPECT_FALSE (loadCachedImageAsset ("Kit1_null", nullptr, 0).isValid());
+    EXPECT_FALSE (isCached ("Kit1_null"));
+
+    const char junk[] = "not an image at all";
+    EXPECT_FALSE (loadCachedImageAsset ("Kit1_junk", junk, (int) sizeof (junk)).isValid());
+    EXPECT_FALSE (isCached ("Kit1_junk"));
+
+    // A later request with real data under the same key decodes and caches it.
+    int size = 0;
+    const auto* data = AssetData::getNamedResource ("FaderHandle_png", size);
+    EXPECT_TRUE (loadCachedImageAsset ("Kit1_junk", data, size).isValid());
+    EXPECT_TRUE (isCached ("Kit1_junk"));
+}
