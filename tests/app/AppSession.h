@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TestProcess.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+/** One run of the application in isolation: its own HOME, its own X display, optionally its own
+    JACK server, a stub file chooser, and an output folder for logs and screenshots.
+*/
+class AppSession
+{
+public:
+    struct Window
+    {
+        unsigned long id = 0;
+        std::string name;
+        juce::Rectangle<int> bounds;
+    };
+
+    explicit AppSession (const std::string& testName);
+    ~AppSession();
+
+    /** Starts Xvfb on a free display number; false when it does not come up. */
+    bool startDisplay();
+
+    /** Starts a JACK server with the dummy driver under a unique name. */
+    bool startJack();
+    const std::string& getJackServerName() const { return jackServerName; }
+
+    /** The JACK server name the application is told to use (one nobody runs, without startJack). */
+    std::string appJackServerName() const { return jackServerName; }
+
+    /** Starts the application; it shares the session's HOME, display and JACK server. */
+    bool startApp (TestProcess& process, const std::string& logName = "app.log");
+    bool startApp() { return startApp (app); }
+
+    std::vector<Window> listWindows() const;
+    std::optional<Window> waitForWindow (const std::string& name, int timeoutMs) const;
+    bool waitForNoWindow (const std::string& name, int timeoutMs) const;
+    int countWindows (const std::string& name) const;
+
+    /** Writes the whole screen to <output>/<name>.png and returns it. */
+    juce::Image screenshot (const std::string& name) const;
+
+    /** Sends the window manager's close request (WM_DELETE_WINDOW) to a window. */
+    bool requestClose (const Window& window) const;
+
+    /** Runs xdotool on the session's display. */
+    int xdotool (const std::vector<std::string>& args) const;
+
+    /** Reaches the Options menu by keyboard and picks an item (1-based among its four items). */
+    bool chooseOptionsItem (int item);
+
+    /** What the stub file chooser answers next (an empty path means cancel). */
+    void setChooserAnswer (const juce::File& file) const;
+
+    juce::File getSettingsFile() const;
+    std::map<std::string, std::string> readSettings() const;
+    void writeSettings (const std::map<std::string, std::string>& values) const;
+    void writeRawSettings (const std::string& contents) const;
+
+    /** The device setup that names the session's JACK server's "system" client. */
+    static std::string jackSetupXml();
+
+    /** SIGTERM and wait; returns the exit code, or -1 when the process did not end in time. */
+    int terminateApp (TestProcess& process, int signalNumber = SIGTERM, int timeoutMs = 15000);
+    int terminateApp() { return terminateApp (app); }
+
+    juce::File getRoot() const { return root; }
+    juce::File getOutputFolder() const { return outputFolder; }
+    TestProcess& getApp() { return app; }
+
+    static juce::File appExecutable();
+
+private:
+    TestProcess::Environment displayEnvironment() const;
+
+    juce::File root, home, outputFolder, stubFolder, chooserAnswer;
+    int displayNumber = -1;
+    std::string jackServerName;
+    TestProcess xvfb, jack, app;
+};

@@ -1,0 +1,55 @@
+#include "AppSession.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+const std::string mainTitle = "Torvane - Vexa";
+}
+
+TEST (AppStart, SecondStartHandsOverAndExitsWithoutAWindow)
+{
+    AppSession session ("SecondStartHandsOverAndExitsWithoutAWindow");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startApp());
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+
+    TestProcess second;
+    ASSERT_TRUE (session.startApp (second, "second.log"));
+    int code = -1;
+    ASSERT_TRUE (second.waitForExit (10000, code));
+    EXPECT_EQ (code, 0);
+
+    EXPECT_EQ (session.countWindows (mainTitle), 1);
+    EXPECT_TRUE (session.getApp().isRunning());
+    session.screenshot ("one-window");
+
+    EXPECT_EQ (session.terminateApp(), 0);
+}
+
+TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
+{
+    // No JACK server under the name the program is given, and no sound card in the test machine.
+    AppSession session ("RunsSilentlyWhenNoAudioDeviceOpens");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startApp());
+
+    const auto window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+    std::this_thread::sleep_for (std::chrono::milliseconds (800));
+    EXPECT_TRUE (session.getApp().isRunning());
+
+    // First start: the notification strip lies at the top of the window.
+    const auto image = session.screenshot ("no-device");
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
+
+    EXPECT_EQ (session.terminateApp(), 0);
+
+    const auto settings = session.readSettings();
+    EXPECT_EQ (settings.count ("filterState"), 1u);
+    EXPECT_EQ (settings.count ("audioSetup"), 1u);
+    EXPECT_EQ (settings.at ("shouldMuteInput"), "1");
+}

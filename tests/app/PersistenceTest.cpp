@@ -1,0 +1,113 @@
+#include "AppSession.h"
+#include "JackProbe.h"
+#include "StateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+const std::string mainTitle = "Torvane - Vexa";
+
+std::optional<StateChunk::State> storedState (const AppSession& session)
+{
+    const auto settings = session.readSettings();
+    const auto it = settings.find ("filterState");
+
+    if (it == settings.end())
+        return std::nullopt;
+
+    if (auto bytes = StateChunk::decodeText (it->second))
+        return StateChunk::readChunk (*bytes);
+
+    return std::nullopt;
+}
+
+void writeChunkFile (const juce::File& file, const std::vector<uint8_t>& chunk)
+{
+    file.replaceWithData (chunk.data(), chunk.size());
+}
+}
+
+TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
+{
+    AppSession session ("StateWindowAndDeviceSurviveTerminationAndWindowClose");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startJack());
+
+    JackProbe probe;
+    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+
+    session.writeSettings ({ { "audioSetup", AppSession::jackSetupXml() } });
+
+    const std::map<std::string, double> chosen { { "Amp-Gain", 0.9 }, { "Gate-Threshold", -30.0 }, { "Output-Volume", -3.0 }, { "Cab-On", 0.0 } };
+    const auto stateFile = session.getRoot().getChildFile ("chosen.state");
+    writeChunkFile (stateFile, StateChunk::makeChunk (chosen, 1200, false, true));
+
+    // First run: parameters set through the Options menu, window moved, then SIGTERM.
+    ASSERT_TRUE (session.startApp());
+    auto window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+
+    session.setChooserAnswer (stateFile);
+    ASSERT_TRUE (session.chooseOptionsItem (3));
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+
+    session.xdotool ({ "windowmove", std::to_string (window->id), "120", "140" });
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    session.screenshot ("first-run");
+
+    ASSERT_EQ (session.terminateApp(), 0);
+
+    auto settings = session.readSettings();
+    EXPECT_EQ (settings["windowX"], "120");
+    EXPECT_EQ (settings["windowY"], "140");
+    EXPECT_NE (settings["audioSetup"].find ("deviceType=\"JACK\""), std::string::npos) << settings["audioSetup"];
+    EXPECT_EQ (settings["lastStateFile"], stateFile.getFullPathName().toStdString());
+
+    auto state = storedState (session);
+    ASSERT_TRUE (state);
+
+    for (const auto& [id, value] : chosen)
+        EXPECT_NEAR (state->params[id], value, 1e-6) << id;
+
+    EXPECT_EQ (state->params.size(), 8u);
+    EXPECT_EQ (state->rootAttributes["uiWidth"], "1200");
+    EXPECT_EQ (state->rootAttributes["monoOn"], "0");
+    EXPECT_EQ (state->rootAttributes["tunerMuteOn"], "1");
+
+    // Second run: everything comes back; this time the window's close request ends the program.
+    ASSERT_TRUE (session.startApp());
+    window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+    EXPECT_EQ (window->bounds.getPosition(), juce::Point<int> (120, 140));
+
+    bool connected = false;
+
+    for (int i = 0; i < 100 && ! connected; ++i)
+    {
+        connected = probe.hasPort ("Torvane - Vexa:out_1");
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    EXPECT_TRUE (connected);
+    session.screenshot ("second-run");
+
+    ASSERT_TRUE (session.requestClose (*window));
+    int code = -1;
+    ASSERT_TRUE (session.getApp().waitForExit (15000, code));
+    EXPECT_EQ (code, 0);
+
+    settings = session.readSettings();
+    EXPECT_EQ (settings["windowX"], "120");
+    EXPECT_EQ (settings["windowY"], "140");
+
+    state = storedState (session);
+    ASSERT_TRUE (state);
+
+    for (const auto& [id, value] : chosen)
+        EXPECT_NEAR (state->params[id], value, 1e-6) << id;
+
+    EXPECT_EQ (state->rootAttributes["uiWidth"], "1200");
+}
