@@ -44,19 +44,41 @@ void PitchDetector::computeNsdf (const float* x)
 {
     const int n = windowSize;
     float* out = nsdf.getRawDataPointer();
+    constexpr int lanes = 8;
 
     for (int t = 0; t < n; ++t)
     {
+        // Independent partial sums let the compiler use vector registers for this quadratic loop.
+        float acfLanes[lanes] = {};
+        float mLanes[lanes] = {};
+        const int count = n - t;
+        const float* y = x + t;
+        int i = 0;
+
+        for (; i + lanes <= count; i += lanes)
+        {
+            for (int l = 0; l < lanes; ++l)
+            {
+                const float a = x[i + l];
+                const float b = y[i + l];
+                acfLanes[l] += a * b;
+                mLanes[l] += a * a + b * b;
+            }
+        }
+
         float acf = 0.0f;
         float m = 0.0f;
-        const int count = n - t;
 
-        for (int i = 0; i < count; ++i)
+        for (int l = 0; l < lanes; ++l)
         {
-            const float a = x[i];
-            const float b = x[i + t];
-            acf += a * b;
-            m += a * a + b * b;
+            acf += acfLanes[l];
+            m += mLanes[l];
+        }
+
+        for (; i < count; ++i)
+        {
+            acf += x[i] * y[i];
+            m += x[i] * x[i] + y[i] * y[i];
         }
 
         out[t] = (acf + acf) / m;
