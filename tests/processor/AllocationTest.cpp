@@ -83,6 +83,10 @@ TEST (Allocation, ProcessBlockAllocatesNothing)
         setParameter (*p, ParameterIDs::bypass, 1.0f);
         setParameter (*p, ParameterIDs::cabOn, 1.0f);
         runBlocks (20, c.block);
+        p->monoOn = ! c.mono; // the work signal changes shape
+        runBlocks (10, c.block);
+        p->monoOn = c.mono;
+        runBlocks (10, c.block);
 
         EXPECT_EQ (allocationCount.load(), 0);
     }
