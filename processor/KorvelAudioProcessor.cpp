@@ -13,7 +13,7 @@ struct LatencyEntry
     int samples;
 };
 
-// Measured delay of the whole chain (oversampling, resampling and the cabinet response's main peak).
+// The delay reported to the host at each rate; tests/processor/ChainLatencyTest.cpp records the delay the chain really has.
 constexpr std::array<LatencyEntry, 6> latencyTable { { { 44100.0, 21 },
                                                        { 48000.0, 17 },
                                                        { 88200.0, 39 },
