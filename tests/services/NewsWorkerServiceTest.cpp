@@ -49,6 +49,11 @@ TEST_F (SilentServerTest, ShutDownWhileAWorkerWaitsLeavesNothingBehind)
     NewsWorkerService::deleteInstance();
 
     EXPECT_EQ (countThreadsOfThisProcess(), threadsBefore);
+
+    // The server's own thread notices the hang-up a moment later; bounded so it cannot hang.
+    for (int i = 0; i < 400 && server.getNumConnectionsClosedByClient() == 0; ++i)
+        std::this_thread::sleep_for (5ms);
+
     EXPECT_EQ (server.getNumConnectionsClosedByClient(), 1);
 }
 
