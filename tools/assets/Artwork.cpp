@@ -411,22 +411,29 @@ juce::Colour ledHue (int position)
 
 void paintLedStrip (juce::Graphics& g, int w, int h, int position)
 {
-    const float frameH = h / 4.0f;
+    const int frameH = h / 4;
     const auto hue = ledHue (position);
     const float brightness[] = { 0.16f, 0.45f, 0.72f, 1.0f };
 
     for (int k = 0; k < 4; ++k)
     {
-        const juce::Rectangle<float> frame (0.0f, frameH * (float) k, (float) w, frameH);
-        const auto body = frame.reduced (w * 0.2f, frameH * 0.2f);
-        const auto lit = juce::Colour (0xff101010).interpolatedWith (hue, brightness[k]);
+        // Each frame is drawn on its own and copied into place, so all four share one outline
+        // to the last bit of coverage.
+        juce::Image frameImage (juce::Image::ARGB, w, frameH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics fg (frameImage);
+            const juce::Rectangle<float> frame (0.0f, 0.0f, (float) w, (float) frameH);
+            const auto body = frame.reduced (w * 0.2f, frameH * 0.2f);
+            const auto lit = juce::Colour (0xff101010).interpolatedWith (hue, brightness[k]);
 
-        g.setColour (juce::Colours::black.withAlpha (0.7f));
-        g.fillRoundedRectangle (body.expanded (3), body.getHeight() * 0.3f);
-        g.setColour (lit);
-        g.fillRoundedRectangle (body, body.getHeight() * 0.25f);
-        g.setColour (juce::Colours::white.withAlpha (0.08f + 0.2f * brightness[k]));
-        g.fillRoundedRectangle (body.reduced (body.getWidth() * 0.18f, body.getHeight() * 0.3f).withHeight (body.getHeight() * 0.12f), 2.0f);
+            fg.setColour (juce::Colours::black.withAlpha (0.7f));
+            fg.fillRoundedRectangle (body.expanded (3), body.getHeight() * 0.3f);
+            fg.setColour (lit);
+            fg.fillRoundedRectangle (body, body.getHeight() * 0.25f);
+            fg.setColour (juce::Colours::white.withAlpha (0.08f + 0.2f * brightness[k]));
+            fg.fillRoundedRectangle (body.reduced (body.getWidth() * 0.18f, body.getHeight() * 0.3f).withHeight (body.getHeight() * 0.12f), 2.0f);
+        }
+        g.drawImageAt (frameImage, 0, k * frameH);
     }
 }
 

@@ -78,6 +78,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // One picture after another: the framework's font rendering is not meant for several threads.
     int failures = 0;
 
     for (auto& spec : makeAssetCatalogue())
