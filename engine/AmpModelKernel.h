@@ -102,6 +102,19 @@ inline void copyCells (float* dst, const float* src) noexcept
         _mm_store_ps (dst + k, _mm_load_ps (src + k));
 }
 
+// acc[a] += weights of one row * h[j] for the 12 accumulators of a pass. The offsets are
+// constants, so each multiply-add takes its weights straight from memory.
+template <typename Ops>
+inline void accumulateRow (typename Ops::V (&acc)[12], const float* row, float hj) noexcept
+{
+    constexpr int lanes = Ops::lanes;
+    constexpr int groups = cells / lanes;
+    const auto h = Ops::set1 (hj);
+    #pragma GCC unroll 12
+    for (int a = 0; a < 12; ++a)
+        acc[a] = Ops::madd (Ops::load (row + (a / groups) * cells * cells + (a % groups) * lanes), h, acc[a]);
+}
+
 template <typename Ops>
 inline void runSteps (const AmpModelView& m, const float* in, float* out, int n) noexcept
 {
@@ -130,34 +143,38 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
         {
             const int pass = backwards ? passes - 1 - pp : pp;
             const int firstGate = pass * gatesPerPass;
+            const float* inputWeights = m.inputWeights + firstGate * cells;
+            const float* bias = m.gateBias + firstGate * cells;
 
             V acc[accs];
     #pragma GCC unroll 12
             for (int a = 0; a < accs; ++a)
             {
-                const int offset = (firstGate + a / groups) * cells + (a % groups) * lanes;
-                acc[a] = Ops::madd (Ops::load (m.inputWeights + offset), vx, Ops::load (m.gateBias + offset));
+                const int offset = (a / groups) * cells + (a % groups) * lanes;
+                acc[a] = Ops::madd (Ops::load (inputWeights + offset), vx, Ops::load (bias + offset));
             }
 
+            // Forward on one sample, backward on the next, so that the rows used last are
+            // still in the cache when the next sample starts.
             const float* rows = m.recurrentWeights + firstGate * cells * cells;
-            for (int jj = 0; jj < cells; ++jj)
+            if (backwards)
             {
-                const int j = backwards ? cells - 1 - jj : jj;
-                const V h = Ops::set1 (m.hidden[j]);
-    #pragma GCC unroll 12
-                for (int a = 0; a < accs; ++a)
-                {
-                    const float* row = rows + ((a / groups) * cells + j) * cells + (a % groups) * lanes;
-                    acc[a] = Ops::madd (Ops::load (row), h, acc[a]);
-                }
+                for (int j = cells - 1; j >= 0; --j)
+                    accumulateRow<Ops> (acc, rows + j * cells, m.hidden[j]);
+            }
+            else
+            {
+                for (int j = 0; j < cells; ++j)
+                    accumulateRow<Ops> (acc, rows + j * cells, m.hidden[j]);
             }
 
+            float* gates = m.gates + firstGate * cells;
     #pragma GCC unroll 12
             for (int a = 0; a < accs; ++a)
             {
-                const int gate = firstGate + a / groups;
-                const int offset = gate * cells + (a % groups) * lanes;
-                Ops::store (m.gates + offset, gate == candidate ? acc[a] : Act::sigmoid (acc[a]));
+                const int offset = (a / groups) * cells + (a % groups) * lanes;
+                const bool isCandidate = firstGate + a / groups == candidate;
+                Ops::store (gates + offset, isCandidate ? acc[a] : Act::sigmoid (acc[a]));
             }
         }
 
