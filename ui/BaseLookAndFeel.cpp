@@ -169,7 +169,8 @@ void BaseLookAndFeel::drawLevelMeter (juce::Graphics& g, int width, int height, 
     const auto s = iw / 7.0f;
 
     // Seven segments; the last one turns red instead of white while the signal clips.
-    const auto barWidth = clipping ? 6.0f * s : juce::jmin (iw, std::rint (level * 7.0f) * s);
+    const auto segments = std::isnan (level) ? 0.0f : std::rint (level * 7.0f);
+    const auto barWidth = clipping ? 6.0f * s : juce::jmin (iw, segments * s);
 
     g.setColour ((*palette)[53]);
     g.fillRoundedRectangle (p, p, iw, ih, c);
