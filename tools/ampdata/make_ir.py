@@ -14,6 +14,10 @@ Magnitude design (dB, summed):
   - presence region: +4 dB at 1.3 kHz (Q 1.2) and +6 dB at 2.7 kHz (Q 1.6)
   - a few small cone break-up ripples (+-1.5 dB) between 1.5 and 4.5 kHz
   - steep roll-off: 8th-order low-pass at 5.2 kHz plus a notch near 7.5 kHz
+Body after the direct part: three early box reflections (0.7, 1.3 and 2.2 ms,
+-14 to -22 dB) and a diffuse tail of noise decaying with a 35 ms time
+constant, both filtered by the same response; the tail holds about 3 % of the
+energy. The seed of the tail noise is fixed.
 """
 
 import argparse
@@ -69,10 +73,27 @@ def passband_gain_db (ir, lo=100.0, hi=4000.0):
     return 10.0 * np.log10 (np.mean (spec[band] ** 2))
 
 
+def add_body (h, seed=5):
+    rate = common.RATE
+    out = h.copy ()
+    for delay_ms, gain_db in ((0.7, -14.0), (1.3, -18.0), (2.2, -22.0)):
+        d = int (round (delay_ms * 1e-3 * rate))
+        out[d:] += 10.0 ** (gain_db / 20.0) * h[:len (h) - d]
+    rng = np.random.default_rng (seed)
+    n = 30000
+    t = np.arange (n) / rate
+    noise = rng.standard_normal (n) * np.exp (-t / 0.035) * np.minimum (1.0, t / 0.002)
+    tail = np.convolve (noise, h[:4000])[:n]
+    direct = np.sum (out[:n] ** 2)
+    tail *= np.sqrt (0.03 / 0.97 * direct / np.sum (tail ** 2))
+    out[:n] += tail
+    return out
+
+
 def make_ir (peak_index=28, length=24470, level_db=-2.0):
     f = np.fft.fftfreq (FFT, 1.0 / common.RATE)
     mag = 10.0 ** (magnitude_db (np.abs (f)) / 20.0)
-    h = minimum_phase (mag)
+    h = add_body (minimum_phase (mag))
     natural_peak = int (np.argmax (np.abs (h[:2000])))
     shift = peak_index - natural_peak
     if shift < 0:

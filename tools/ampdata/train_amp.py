@@ -106,7 +106,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
             if rank == 0 and step % args.log_every == 0:
                 log (args, "step %d lr %.2e train ESR %.4f (%.2f s/step)" % (step, lr_at (args, step), float (loss),
                                                                            (time.time () - t0) / step))
-            if step % args.val_every == 0 or step >= args.steps:
+            if step % args.val_every == 0 or step >= min (args.steps, args.stop_at):
                 err = 0.0
                 energy = 0.0
                 with torch.no_grad ():
@@ -136,7 +136,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                     if (time.time () - t0) / 60.0 > args.max_minutes:
                         log (args, "time limit reached")
                         flags[0] = 1
-                    if step >= args.steps:
+                    if step >= min (args.steps, args.stop_at):
                         flags[0] = 1
                 barrier.wait ()
                 if int (flags[0]):
@@ -164,6 +164,8 @@ def main ():
     p.add_argument ("--val-per-worker", type=int, default=8)
     p.add_argument ("--val-warm", type=int, default=24000)
     p.add_argument ("--log-every", type=int, default=50)
+    p.add_argument ("--stop-at", type=int, default=1 << 30,
+                    help="end at this step; the learning-rate schedule still follows --steps")
     p.add_argument ("--max-minutes", type=float, default=1e9, help="safety stop at the next evaluation")
     args = p.parse_args ()
     if args.workers > 7:
