@@ -437,6 +437,31 @@ void paintLedStrip (juce::Graphics& g, int w, int h, int position)
     }
 }
 
+// Where the tuner window puts its LEDs on this band (fractions of its LED area).
+const float tunerLedTable[21][4] = {
+    { 0.093f, 0.614f, 0.043f, 0.114f },
+    { 0.129f, 0.58f, 0.046f, 0.107f },
+    { 0.168f, 0.55f, 0.047f, 0.105f },
+    { 0.207f, 0.526f, 0.047f, 0.101f },
+    { 0.246f, 0.507f, 0.046f, 0.098f },
+    { 0.285f, 0.489f, 0.046f, 0.097f },
+    { 0.324f, 0.477f, 0.046f, 0.094f },
+    { 0.364f, 0.468f, 0.044f, 0.091f },
+    { 0.403f, 0.462f, 0.045f, 0.088f },
+    { 0.442f, 0.459f, 0.045f, 0.086f },
+    { 0.481f, 0.459f, 0.044f, 0.083f },
+    { 0.52f, 0.459f, 0.045f, 0.086f },
+    { 0.559f, 0.462f, 0.044f, 0.088f },
+    { 0.598f, 0.468f, 0.045f, 0.091f },
+    { 0.637f, 0.477f, 0.045f, 0.094f },
+    { 0.675f, 0.489f, 0.046f, 0.097f },
+    { 0.714f, 0.507f, 0.046f, 0.098f },
+    { 0.753f, 0.526f, 0.045f, 0.101f },
+    { 0.791f, 0.55f, 0.046f, 0.105f },
+    { 0.83f, 0.58f, 0.046f, 0.107f },
+    { 0.87f, 0.611f, 0.043f, 0.114f },
+};
+
 void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
 {
     g.fillAll (Ink::backdrop);
@@ -446,10 +471,38 @@ void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& 
     g.setColour (Ink::cream.withAlpha (0.22f));
     g.drawRoundedRectangle (panel.reduced (16), 20, 2);
 
-    const auto mark = fontOf (fonts.bold, 70);
-    text (g, "b", mark, Ink::creamDim, { 90, 60, 120, 100 });
-    text (g, "#", mark, Ink::creamDim, { w - 210.0f, 60, 120, 100 });
-    text (g, "TUNER", fontOf (fonts.light, 34, 0.4f), Ink::creamDim, { w / 2.0f - 200, h - 90.0f, 400, 50 });
+    // The window's LED area inside this band, at the window's reference size (about 2326 x 702).
+    const float windowW = (float) w, windowH = 702.0f;
+    const juce::Rectangle<float> leds (0.011f * windowW, 0.037f * windowH, windowW - 0.022f * windowW, h - 0.074f * windowH);
+    auto ledRect = [&leds] (int i)
+    {
+        const auto* r = tunerLedTable[i];
+        return juce::Rectangle<float> (leds.getX() + r[0] * leds.getWidth(), leds.getY() + r[1] * leds.getHeight(), r[2] * leds.getWidth(), r[3] * leds.getHeight());
+    };
+
+    // A scale under the arc: a tick below every LED, longer at the ends and the centre.
+    juce::Path arc;
+    for (int i = 0; i <= 20; ++i)
+    {
+        const auto r = ledRect (i);
+        const juce::Point<float> foot (r.getCentreX(), r.getBottom() + 22.0f);
+        if (i == 0)
+            arc.startNewSubPath (foot);
+        else
+            arc.lineTo (foot);
+
+        const bool major = i == 0 || i == 10 || i == 20;
+        g.setColour (major ? Ink::creamDim : Ink::creamFaint);
+        g.fillRect (foot.x - 1.5f, foot.y, 3.0f, major ? 22.0f : 12.0f);
+    }
+    g.setColour (Ink::creamFaint);
+    g.strokePath (arc, juce::PathStrokeType (2.0f));
+
+    const auto mark = fontOf (fonts.bold, 64);
+    const auto flat = ledRect (0), sharp = ledRect (20);
+    text (g, "b", mark, Ink::creamDim, { flat.getCentreX() - 60, flat.getY() - 110, 120, 80 });
+    text (g, "#", mark, Ink::creamDim, { sharp.getCentreX() - 60, sharp.getY() - 110, 120, 80 });
+    text (g, "TUNER", fontOf (fonts.light, 34, 0.4f), Ink::creamDim, { w / 2.0f - 200, 40, 400, 50 });
 }
 
 void paintMuteButton (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
