@@ -62,6 +62,43 @@ TEST (Kit1SharedResources, PaletteIsSharedAndRebuiltAfterTheLastHolder)
     EXPECT_EQ ((*again)[9], juce::Colours::tomato);
 }
 
+template <typename Shared>
+class Kit1SharedLifetime : public ::testing::Test
+{
+};
+using SharedTypes = ::testing::Types<VelariColourPalette, VelariFontSet, KorvelUiTexts>;
+TYPED_TEST_SUITE (Kit1SharedLifetime, SharedTypes);
+
+TYPED_TEST (Kit1SharedLifetime, ExistsWhileHeldAndIsBuiltAgainAfterwards)
+{
+    {
+        juce::SharedResourcePointer<TypeParam> first;
+        {
+            juce::SharedResourcePointer<TypeParam> second;
+            EXPECT_EQ (&first.get(), &second.get());
+            EXPECT_EQ (first.getReferenceCount(), 2);
+        }
+        EXPECT_EQ (first.getReferenceCount(), 1);
+    }
+
+    juce::SharedResourcePointer<TypeParam> again; // a new object: the last holder was gone
+    EXPECT_EQ (again.getReferenceCount(), 1);
+}
+
+TEST (Kit1SharedResources, RebuiltObjectsHaveTheSameContents)
+{
+    juce::String before, after;
+    {
+        juce::SharedResourcePointer<KorvelUiTexts> t;
+        juce::SharedResourcePointer<VelariFontSet> f;
+        before = t->cabOn.helpText + f->boldSpaced40.toString();
+    }
+    juce::SharedResourcePointer<KorvelUiTexts> t;
+    juce::SharedResourcePointer<VelariFontSet> f;
+    after = t->cabOn.helpText + f->boldSpaced40.toString();
+    EXPECT_EQ (before, after);
+}
+
 TEST (Kit1SharedResources, LibraryComponentHoldsFontsThenPalette)
 {
     juce::SharedResourcePointer<VelariFontSet> fonts;
