@@ -27,6 +27,26 @@ TEST (Kit2DropDownMenu, GeometryAtOneHundredHigh)
     }
 }
 
+TEST (Kit2DropDownMenu, SeparatorsAtOneHundredHigh)
+{
+    juce::SharedResourcePointer<VelariColourPalette> palette;
+    BurgerDropDownMenu menu;
+    menu.setFloatBounds (0.0f, 0.0f, 200.0f, 100.0f);
+    const auto image = kit2::snapshot (menu);
+    const auto panel = palette->colours[3];
+
+    // 0.7 high from 33.65 and from 65.65: the rows on each side of 34 and 66 are tinted, the
+    // panel between them is not, and nothing lies outside 20..180.
+    for (const int boundary : { 34, 66 })
+        for (const int row : { boundary - 1, boundary })
+        {
+            EXPECT_FALSE (kit2::near (image.getPixelAt (100, row), panel)) << row;
+            EXPECT_TRUE (kit2::near (image.getPixelAt (15, row), panel)) << row;
+        }
+
+    EXPECT_TRUE (kit2::near (image.getPixelAt (100, 50), panel));
+}
+
 TEST (Kit2DropDownMenu, OnlyTheOuterCornersAreRounded)
 {
     BurgerDropDownMenu menu;

@@ -174,3 +174,28 @@ TEST (Kit2BackgroundVeil, PressReportsOncePerPress)
     veil.mouseDown (kit2::mouseEvent (veil));
     EXPECT_EQ (presses, 2);
 }
+
+TEST (Kit2QuitButton, RedDiscByStateWithAWhiteCross)
+{
+    juce::SharedResourcePointer<VelariColourPalette> palette;
+
+    struct Case
+    {
+        juce::Button::ButtonState state;
+        int shade;
+    };
+
+    for (const auto& c : { Case { juce::Button::buttonNormal, 44 }, Case { juce::Button::buttonOver, 43 }, Case { juce::Button::buttonDown, 42 } })
+    {
+        KorvelQuitButton button;
+        button.setFloatBounds (0.0f, 0.0f, 100.0f, 100.0f);
+        button.setState (c.state);
+        const auto image = kit2::snapshot (button);
+
+        SCOPED_TRACE (c.shade);
+        EXPECT_TRUE (kit2::near (image.getPixelAt (50, 20), palette->colours[(size_t) c.shade]));
+        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (3, 3))); // outside the disc
+        EXPECT_GT (image.getPixelAt (40, 40).getBrightness(), 0.6f); // on the cross, from 31 to 69
+        EXPECT_TRUE (kit2::near (image.getPixelAt (50, 35), palette->colours[(size_t) c.shade]));
+    }
+}
