@@ -114,7 +114,9 @@ TEST (Kit2Buttons, PicturePerStateAndInset)
         EXPECT_TRUE (kit2::near (image.getPixelAt (c.firstPictureColumn, 25), c.expected));
 
         if (c.lastClearColumn >= 0)
+        {
             EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (c.lastClearColumn, 25)));
+        }
     }
 }
 

@@ -301,7 +301,9 @@ TEST (Kit2OnDisplay, OptionClickKeepsTheBubbleUntilTheRealHideTimer)
     EXPECT_TRUE (rig.bubble.keepVisible);
 
     if (rig.bubble.keepVisible) // still within the 2 s, as it must be right after the exit
+    {
         EXPECT_TRUE (rig.bubble.isVisible());
+    }
 
     EXPECT_TRUE (waitFor ([&]
                           { return ! rig.bubble.isVisible(); }));

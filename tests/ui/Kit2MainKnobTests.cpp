@@ -313,6 +313,8 @@ TEST (Kit2MainKnob, KeyTable)
         EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-9);
 
         if (c.expected != 0.5)
+        {
             EXPECT_NEAR (seenInCallback, c.expected, 1.0e-9); // delivered synchronously
+        }
     }
 }

@@ -151,7 +151,9 @@ TEST (Kit2BackgroundVeil, CornerFromProportionOrFixed)
 
         // (3, 3) lies inside a corner of 7.5 and outside one of 20.
         if (c.rounded)
+        {
             EXPECT_EQ (kit2::isTransparent (image.getPixelAt (3, 3)), c.fixedCorner);
+        }
     }
 }
 
