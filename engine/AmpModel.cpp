@@ -13,27 +13,29 @@ namespace
 struct SseOps
 {
     using V = __m128;
+    using I = __m128i;
+    static constexpr int batch = 12;
     static constexpr int lanes = 4;
 
-    static inline V load (const float* p) noexcept { return _mm_load_ps (p); }
-    static inline void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
-    static inline V set1 (float x) noexcept { return _mm_set1_ps (x); }
-    static inline V zero() noexcept { return _mm_setzero_ps(); }
-    static inline V add (V a, V b) noexcept { return _mm_add_ps (a, b); }
-    static inline V sub (V a, V b) noexcept { return _mm_sub_ps (a, b); }
-    static inline V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
-    static inline V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
-    static inline V madd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
-    static inline V cmple (V a, V b) noexcept { return _mm_cmple_ps (a, b); }
-    static inline V cmplt (V a, V b) noexcept { return _mm_cmplt_ps (a, b); }
-    static inline V cmpge (V a, V b) noexcept { return _mm_cmpge_ps (a, b); }
-    static inline V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
-    static inline V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
-    static inline V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
-    static inline V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
-    static inline __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
-    static inline V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
-    static inline V powerOfTwo (__m128i k) noexcept
+    static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
+    static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
+    static VEXA_KERNEL_INLINE V set1 (float x) noexcept { return _mm_set1_ps (x); }
+    static VEXA_KERNEL_INLINE V zero() noexcept { return _mm_setzero_ps(); }
+    static VEXA_KERNEL_INLINE V add (V a, V b) noexcept { return _mm_add_ps (a, b); }
+    static VEXA_KERNEL_INLINE V sub (V a, V b) noexcept { return _mm_sub_ps (a, b); }
+    static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
+    static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
+    static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
+    static VEXA_KERNEL_INLINE V cmple (V a, V b) noexcept { return _mm_cmple_ps (a, b); }
+    static VEXA_KERNEL_INLINE V cmplt (V a, V b) noexcept { return _mm_cmplt_ps (a, b); }
+    static VEXA_KERNEL_INLINE V cmpge (V a, V b) noexcept { return _mm_cmpge_ps (a, b); }
+    static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
+    static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
+    static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
+    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
+    static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
+    static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
+    static VEXA_KERNEL_INLINE V powerOfTwo (__m128i k) noexcept
     {
         return _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (k, 23), _mm_set1_epi32 (0x3f800000)));
     }

@@ -10,27 +10,29 @@ namespace
 struct Avx2Ops
 {
     using V = __m256;
+    using I = __m256i;
+    static constexpr int batch = 3;
     static constexpr int lanes = 8;
 
-    static inline V load (const float* p) noexcept { return _mm256_load_ps (p); }
-    static inline void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }
-    static inline V set1 (float x) noexcept { return _mm256_set1_ps (x); }
-    static inline V zero() noexcept { return _mm256_setzero_ps(); }
-    static inline V add (V a, V b) noexcept { return _mm256_add_ps (a, b); }
-    static inline V sub (V a, V b) noexcept { return _mm256_sub_ps (a, b); }
-    static inline V mul (V a, V b) noexcept { return _mm256_mul_ps (a, b); }
-    static inline V div (V a, V b) noexcept { return _mm256_div_ps (a, b); }
-    static inline V madd (V a, V b, V c) noexcept { return _mm256_fmadd_ps (a, b, c); }
-    static inline V cmple (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OS); }
-    static inline V cmplt (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
-    static inline V cmpge (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OS); }
-    static inline V andNot (V mask, V b) noexcept { return _mm256_andnot_ps (mask, b); }
-    static inline V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
-    static inline V bitOr (V a, V b) noexcept { return _mm256_or_ps (a, b); }
-    static inline V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
-    static inline __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
-    static inline V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
-    static inline V powerOfTwo (__m256i k) noexcept
+    static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
+    static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }
+    static VEXA_KERNEL_INLINE V set1 (float x) noexcept { return _mm256_set1_ps (x); }
+    static VEXA_KERNEL_INLINE V zero() noexcept { return _mm256_setzero_ps(); }
+    static VEXA_KERNEL_INLINE V add (V a, V b) noexcept { return _mm256_add_ps (a, b); }
+    static VEXA_KERNEL_INLINE V sub (V a, V b) noexcept { return _mm256_sub_ps (a, b); }
+    static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm256_mul_ps (a, b); }
+    static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm256_div_ps (a, b); }
+    static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm256_fmadd_ps (a, b, c); }
+    static VEXA_KERNEL_INLINE V cmple (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OS); }
+    static VEXA_KERNEL_INLINE V cmplt (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
+    static VEXA_KERNEL_INLINE V cmpge (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OS); }
+    static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm256_andnot_ps (mask, b); }
+    static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
+    static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm256_or_ps (a, b); }
+    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
+    static VEXA_KERNEL_INLINE __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
+    static VEXA_KERNEL_INLINE V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
+    static VEXA_KERNEL_INLINE V powerOfTwo (__m256i k) noexcept
     {
         return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_slli_epi32 (k, 23), _mm256_set1_epi32 (0x3f800000)));
     }

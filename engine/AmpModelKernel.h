@@ -32,6 +32,9 @@ void runAmpModelAvx2 (const AmpModelView& m, const float* in, float* out, int n)
 
     #include <emmintrin.h>
 
+    // Everything below must end up inside the step loop, whatever the inliner thinks of its size.
+    #define VEXA_KERNEL_INLINE inline __attribute__ ((always_inline))
+
 namespace
 {
 constexpr int cells = 48;
@@ -44,7 +47,7 @@ struct Activations
 {
     using V = typename Ops::V;
 
-    static inline V exp (V v) noexcept
+    static VEXA_KERNEL_INLINE V exp (V v) noexcept
     {
         const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
         const auto k = Ops::toFloat (ki);
@@ -59,7 +62,7 @@ struct Activations
         return Ops::mul (p, Ops::powerOfTwo (ki));
     }
 
-    static inline V sigmoid (V v) noexcept
+    static VEXA_KERNEL_INLINE V sigmoid (V v) noexcept
     {
         const auto one = Ops::set1 (1.0f);
         auto s = Ops::div (one, Ops::add (one, exp (Ops::sub (Ops::zero(), v))));
@@ -67,7 +70,7 @@ struct Activations
         return Ops::select (Ops::cmpge (v, Ops::set1 (expLimit)), one, s);
     }
 
-    static inline V tanh (V v) noexcept
+    static VEXA_KERNEL_INLINE V tanh (V v) noexcept
     {
         const auto one = Ops::set1 (1.0f);
         const auto sign = Ops::set1 (-0.0f);
@@ -89,14 +92,101 @@ struct Activations
     }
 };
 
-inline float horizontalSum (__m128 v) noexcept
+// Runs Ops on N vectors in lockstep, so that the long dependency chains of the activations of
+// several vectors interleave instead of following one another.
+template <typename Ops, int N>
+struct BatchOps
+{
+    static constexpr int lanes = Ops::lanes;
+
+    struct V
+    {
+        typename Ops::V v[N];
+    };
+
+    struct I
+    {
+        typename Ops::I v[N];
+    };
+
+    #define VEXA_BATCH_BINARY(name)                                                                    \
+        static VEXA_KERNEL_INLINE V name (V a, V b) noexcept                                           \
+        {                                                                                              \
+            V r;                                                                                       \
+            _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::name (a.v[k], b.v[k]); \
+            return r;                                                                                  \
+        }
+
+    VEXA_BATCH_BINARY (add)
+    VEXA_BATCH_BINARY (sub)
+    VEXA_BATCH_BINARY (mul)
+    VEXA_BATCH_BINARY (div)
+    VEXA_BATCH_BINARY (cmple)
+    VEXA_BATCH_BINARY (cmplt)
+    VEXA_BATCH_BINARY (cmpge)
+    VEXA_BATCH_BINARY (andNot)
+    VEXA_BATCH_BINARY (bitAnd)
+    VEXA_BATCH_BINARY (bitOr)
+    #undef VEXA_BATCH_BINARY
+
+    static VEXA_KERNEL_INLINE V set1 (float x) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::set1 (x);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE V zero() noexcept { return set1 (0.0f); }
+
+    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::select (mask.v[k], a.v[k], b.v[k]);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE I roundToInt (V a) noexcept
+    {
+        I r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::roundToInt (a.v[k]);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE V toFloat (I a) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::toFloat (a.v[k]);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE V powerOfTwo (I a) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::powerOfTwo (a.v[k]);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE V load (const float* p) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::load (p + k * lanes);
+        return r;
+    }
+
+    static VEXA_KERNEL_INLINE void store (float* p, V a) noexcept
+    {
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) Ops::store (p + k * lanes, a.v[k]);
+    }
+};
+
+VEXA_KERNEL_INLINE float horizontalSum (__m128 v) noexcept
 {
     auto s = _mm_add_ps (v, _mm_movehl_ps (v, v));
     s = _mm_add_ss (s, _mm_shuffle_ps (s, s, 0x55));
     return _mm_cvtss_f32 (s);
 }
 
-inline void copyCells (float* dst, const float* src) noexcept
+VEXA_KERNEL_INLINE void copyCells (float* dst, const float* src) noexcept
 {
     for (int k = 0; k < cells; k += 4)
         _mm_store_ps (dst + k, _mm_load_ps (src + k));
@@ -105,7 +195,7 @@ inline void copyCells (float* dst, const float* src) noexcept
 // acc[a] += weights of one row * h[j] for the 12 accumulators of a pass. The offsets are
 // constants, so each multiply-add takes its weights straight from memory.
 template <typename Ops>
-inline void accumulateRow (typename Ops::V (&acc)[12], const float* row, float hj) noexcept
+VEXA_KERNEL_INLINE void accumulateRow (typename Ops::V (&acc)[12], const float* row, float hj) noexcept
 {
     constexpr int lanes = Ops::lanes;
     constexpr int groups = cells / lanes;
@@ -119,7 +209,9 @@ template <typename Ops>
 inline void runSteps (const AmpModelView& m, const float* in, float* out, int n) noexcept
 {
     using V = typename Ops::V;
-    using Act = Activations<Ops>;
+    constexpr int batch = Ops::batch; // vectors whose activations run in lockstep
+    using Batch = BatchOps<Ops, batch>;
+    using BatchAct = Activations<Batch>;
 
     constexpr int lanes = Ops::lanes;
     constexpr int groups = cells / lanes; // vectors per 48 cells
@@ -168,13 +260,20 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
                     accumulateRow<Ops> (acc, rows + j * cells, m.hidden[j]);
             }
 
+            // Each chunk of accumulators is consecutive vectors of one gate.
             float* gates = m.gates + firstGate * cells;
     #pragma GCC unroll 12
-            for (int a = 0; a < accs; ++a)
+            for (int first = 0; first < accs; first += batch)
             {
-                const int offset = (a / groups) * cells + (a % groups) * lanes;
-                const bool isCandidate = firstGate + a / groups == candidate;
-                Ops::store (gates + offset, isCandidate ? acc[a] : Act::sigmoid (acc[a]));
+                typename Batch::V b;
+    #pragma GCC unroll 12
+                for (int k = 0; k < batch; ++k)
+                    b.v[k] = acc[first + k];
+
+                if (firstGate + first / groups != candidate)
+                    b = BatchAct::sigmoid (b);
+
+                Batch::store (gates + (first / groups) * cells + (first % groups) * lanes, b);
             }
         }
 
@@ -183,13 +282,13 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
         const float* o = m.gates + 2 * cells;
         const float* g = m.gates + 3 * cells;
 
-        for (int k = 0; k < cells; k += lanes)
+        for (int k = 0; k < cells; k += batch * lanes)
         {
-            const auto c = Ops::add (Ops::mul (Act::tanh (Ops::load (g + k)), Ops::load (i + k)),
-                                     Ops::mul (Ops::load (f + k), Ops::load (m.cell + k)));
-            const auto h = Ops::mul (Act::tanh (c), Ops::load (o + k));
-            Ops::store (newCell + k, c);
-            Ops::store (newHidden + k, h);
+            const auto c = Batch::add (Batch::mul (BatchAct::tanh (Batch::load (g + k)), Batch::load (i + k)),
+                                       Batch::mul (Batch::load (f + k), Batch::load (m.cell + k)));
+            const auto h = Batch::mul (BatchAct::tanh (c), Batch::load (o + k));
+            Batch::store (newCell + k, c);
+            Batch::store (newHidden + k, h);
         }
 
         // Expose the oldest state and move the others down by one.
