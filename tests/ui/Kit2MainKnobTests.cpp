@@ -178,6 +178,9 @@ TEST (Kit2MainKnob, CtrlReleaseLeavesTheDragOpen)
     rig.knob.onDragEnd = [&dragEnds]
     { ++dragEnds; };
 
+    // On Linux the Command modifier is the Control key, so Ctrl alone is "Ctrl and Command".
+    EXPECT_TRUE (juce::ModifierKeys (kit2::ctrl).isCommandDown());
+
     run (rig.knob, rig.bubble, Step::down);
     run (rig.knob, rig.bubble, Step::upCtrl);
     EXPECT_EQ (dragEnds, 0);
