@@ -1,18 +1,23 @@
 #include "ProcessorTestSupport.h"
 
+#include <complex>
+
 using namespace ProcessorTestSupport;
 
 namespace
 {
 struct DelayMeasurement
 {
-    int delay = -1;
-    float peak = 0.0f; // normalised correlation at the delay
-    float runnerUp = 0.0f; // the next highest, at least 3 lags away
+    int delay = -1; // where the envelope of the cross-correlation peaks
+    int largestLobe = -1; // where the cross-correlation itself is largest in magnitude
+    float peak = 0.0f; // normalised envelope at the delay
 };
 
-// The delay of the whole chain: the lag of the largest cross-correlation between a low-level
-// broadband input and the output, with the gain knob low so that the amplifier stays linear.
+// The delay of the whole chain, from the cross-correlation between a low-level broadband input and
+// the output with the gain knob low (the amplifier then stays nearly linear). For white noise the
+// cross-correlation is the chain's impulse response. The cabinet makes it a band-pass response whose
+// positive and negative lobes are nearly as large, so the lag of the largest lobe can jump by half a
+// cycle; the peak of its envelope (the magnitude of the analytic signal) is where the energy arrives.
 DelayMeasurement measureChainDelay (double rate)
 {
     auto p = makeProcessor (1, 2);
@@ -30,42 +35,56 @@ DelayMeasurement measureChainDelay (double rate)
     const float* x = input.getReadPointer (0);
     const float* y = output.getReadPointer (0);
 
-    // Past the output fade-in and the high-pass settling.
+    // Past the output fade-in and the high-pass settling; lags around the delay on both sides.
     const int first = (int) (0.4 * rate);
-    const int maxLag = 200;
-    const int last = length - maxLag;
-    std::vector<double> correlation (maxLag + 1);
-    double energy = 0.0, outputEnergy = 0.0;
+    const int minLag = -200, lagCount = 700;
+    const int last = length - (minLag + lagCount);
+    constexpr int fftOrder = 10;
+    constexpr int fftSize = 1 << fftOrder;
+    std::vector<std::complex<float>> correlation (fftSize), analytic (fftSize);
 
-    for (int i = first; i < last; ++i)
-    {
-        energy += (double) x[i] * x[i];
-        outputEnergy += (double) y[i] * y[i];
-    }
-
-    for (int lag = 0; lag <= maxLag; ++lag)
+    for (int k = 0; k < lagCount; ++k)
     {
         double sum = 0.0;
 
         for (int i = first; i < last; ++i)
-            sum += (double) x[i] * y[i + lag];
+            sum += (double) x[i] * y[i + minLag + k];
 
-        correlation[(size_t) lag] = sum / std::sqrt (energy * outputEnergy);
+        correlation[(size_t) k] = (float) sum;
     }
 
-    DelayMeasurement m;
+    juce::dsp::FFT fft (fftOrder);
+    fft.perform (correlation.data(), analytic.data(), false);
 
-    for (int lag = 0; lag <= maxLag; ++lag)
-        if (std::abs (correlation[(size_t) lag]) > std::abs (m.peak))
+    for (int k = 1; k < fftSize; ++k)
+        analytic[(size_t) k] *= k < fftSize / 2 ? 2.0f : (k == fftSize / 2 ? 1.0f : 0.0f);
+
+    std::vector<std::complex<float>> envelope (fftSize);
+    fft.perform (analytic.data(), envelope.data(), true);
+
+    DelayMeasurement m;
+    float largest = 0.0f, highestEnvelope = 0.0f, totalEnvelope = 0.0f;
+
+    for (int k = -minLag; k < lagCount; ++k)
+    {
+        const float value = std::abs (correlation[(size_t) k].real());
+        const float e = std::abs (envelope[(size_t) k]);
+        totalEnvelope += e;
+
+        if (value > largest)
         {
-            m.peak = (float) correlation[(size_t) lag];
-            m.delay = lag;
+            largest = value;
+            m.largestLobe = k + minLag;
         }
 
-    for (int lag = 0; lag <= maxLag; ++lag)
-        if (std::abs (lag - m.delay) >= 3)
-            m.runnerUp = juce::jmax (m.runnerUp, (float) std::abs (correlation[(size_t) lag]));
+        if (e > highestEnvelope)
+        {
+            highestEnvelope = e;
+            m.delay = k + minLag;
+        }
+    }
 
+    m.peak = highestEnvelope / (totalEnvelope / (float) (lagCount + minLag));
     return m;
 }
 } // namespace
@@ -76,31 +95,30 @@ TEST (ChainLatency, MeasuredDelayStaysWithinTwoSamplesOfTheRecordedFigures)
     {
         double rate;
         int reported;
-        int measured; // recorded from this chain with the committed impulse response
+        int measured; // recorded from this chain with the committed models and impulse response
     };
 
     const Case cases[] = {
-        { 44100.0, 21, 20 },
+        { 44100.0, 21, 21 },
         { 48000.0, 17, 18 },
-        { 88200.0, 39, 34 },
+        { 88200.0, 39, 35 },
         { 96000.0, 31, 29 },
-        { 176400.0, 74, 62 },
-        { 192000.0, 69, 58 },
+        { 176400.0, 74, 64 },
+        { 192000.0, 69, 60 },
     };
 
     for (const auto& c : cases)
     {
         const auto m = measureChainDelay (c.rate);
         std::cout << "rate " << c.rate << ": reported " << KorvelAudioProcessor::latencyForSampleRate (c.rate) << ", measured " << m.delay
-                  << " (correlation " << m.peak << ", next " << m.runnerUp << ")" << std::endl;
+                  << " (largest lobe at " << m.largestLobe << ", envelope peak " << m.peak << " times its mean)" << std::endl;
 
         EXPECT_EQ (KorvelAudioProcessor::latencyForSampleRate (c.rate), c.reported);
         EXPECT_LE (std::abs (m.delay - c.measured), 2) << c.rate;
+        EXPECT_GT (m.peak, 3.0f) << "no clear arrival at " << c.rate;
 
         // The common device rate must report what the chain really does.
         if (c.rate == 48000.0)
             EXPECT_LE (std::abs (m.delay - c.reported), 2);
-        EXPECT_GT (std::abs (m.peak), 0.1f) << "no clear main peak at " << c.rate;
-        EXPECT_GT (std::abs (m.peak), m.runnerUp) << c.rate;
     }
 }
