@@ -203,24 +203,38 @@ float CabModel::processSample (float x)
         _mm_store_ps (tanh1Outputs + g, fastTanh4 (acc));
     }
 
-    __m128 acc2[4];
+    // Two partial sums per group halve the length of the dependency chain through layer 2;
+    // the integrator makes every sample wait for the previous one, so latency is what counts.
+    __m128 even[4], odd[4];
     for (int g = 0; g < 4; ++g)
-        acc2[g] = _mm_load_ps (layer2Bias + 4 * g);
-    for (int i = 0; i < units; ++i)
     {
-        const auto h = _mm_set1_ps (tanh1Outputs[i]);
+        even[g] = _mm_load_ps (layer2Bias + 4 * g);
+        odd[g] = _mm_setzero_ps();
+    }
+    for (int i = 0; i < units; i += 2)
+    {
+        const auto h0 = _mm_set1_ps (tanh1Outputs[i]);
+        const auto h1 = _mm_set1_ps (tanh1Outputs[i + 1]);
         for (int g = 0; g < 4; ++g)
-            acc2[g] = _mm_add_ps (acc2[g], _mm_mul_ps (_mm_load_ps (layer2Kernel[i] + 4 * g), h));
+        {
+            even[g] = _mm_add_ps (even[g], _mm_mul_ps (_mm_load_ps (layer2Kernel[i] + 4 * g), h0));
+            odd[g] = _mm_add_ps (odd[g], _mm_mul_ps (_mm_load_ps (layer2Kernel[i + 1] + 4 * g), h1));
+        }
     }
 
-    auto acc3 = _mm_setzero_ps();
+    __m128 acc2[4];
+    for (int g = 0; g < 4; ++g)
+        acc2[g] = _mm_add_ps (even[g], odd[g]);
+
+    __m128 t2[4];
     for (int g = 0; g < 4; ++g)
     {
         _mm_store_ps (layer2Outputs + 4 * g, acc2[g]);
-        const auto t = fastTanh4 (acc2[g]);
-        _mm_store_ps (tanh2Outputs + 4 * g, t);
-        acc3 = _mm_add_ps (acc3, _mm_mul_ps (t, _mm_load_ps (layer3Weights + 4 * g)));
+        t2[g] = fastTanh4 (acc2[g]);
+        _mm_store_ps (tanh2Outputs + 4 * g, t2[g]);
     }
+    const auto acc3 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (t2[0], _mm_load_ps (layer3Weights)), _mm_mul_ps (t2[1], _mm_load_ps (layer3Weights + 4))),
+                                  _mm_add_ps (_mm_mul_ps (t2[2], _mm_load_ps (layer3Weights + 8)), _mm_mul_ps (t2[3], _mm_load_ps (layer3Weights + 12))));
 
     // Horizontal sum of the four lanes.
     auto sum = _mm_add_ps (acc3, _mm_movehl_ps (acc3, acc3));

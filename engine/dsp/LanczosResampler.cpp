@@ -22,6 +22,7 @@ LanczosResampler::LanczosResampler()
     }
 
     history.assign (2 * historySize, 0.0f);
+    buildPhases();
 }
 
 void LanczosResampler::prepare (double /*inputRate*/, double newRatio)
@@ -34,7 +35,29 @@ void LanczosResampler::prepare (double /*inputRate*/, double newRatio)
     cutoff = std::max (std::min (1.0, ratio), (double) order / (double) maxSupport);
     support = (int) std::ceil ((double) order / cutoff - 1.0e-9);
 
+    buildPhases();
     reset();
+}
+
+void LanczosResampler::buildPhases()
+{
+    const auto taps = 2 * support;
+    phases.assign ((size_t) ((numPhases + 1) * taps), 0.0f);
+
+    for (int p = 0; p <= numPhases; ++p)
+    {
+        // Distance of the output instant from tap m, for a fractional position p / numPhases.
+        const auto frac = (double) p / (double) numPhases;
+        auto* row = phases.data() + p * taps;
+        double sum = 0.0;
+        for (int m = 0; m < taps; ++m)
+        {
+            row[m] = kernel ((frac + (double) (support - 1 - m)) * cutoff);
+            sum += (double) row[m];
+        }
+        for (int m = 0; m < taps; ++m)
+            row[m] = sum != 0.0 ? (float) ((double) row[m] / sum) : 0.0f;
+    }
 }
 
 void LanczosResampler::reset() noexcept
@@ -60,7 +83,6 @@ int LanczosResampler::process (const float* in, float* out, int n) noexcept
 {
     constexpr int64_t mask = historySize - 1;
     const auto taps = 2 * support;
-    const auto c = cutoff;
     int produced = 0;
 
     for (int i = 0; i < n; ++i)
@@ -74,17 +96,19 @@ int LanczosResampler::process (const float* in, float* out, int n) noexcept
         while (nextIndex + support < inputCount)
         {
             const auto* x = history.data() + ((nextIndex - support + 1) & mask);
-            const auto d0 = nextFrac + (double) (support - 1); // distance of t from the first tap
+            const auto pos = nextFrac * (double) numPhases;
+            const auto phase = (int) pos;
+            const auto t = (float) (pos - (double) phase);
+            const auto* w0 = phases.data() + phase * taps;
+            const auto* w1 = w0 + taps;
 
-            float sum = 0.0f, weights = 0.0f;
+            float a = 0.0f, b = 0.0f;
             for (int m = 0; m < taps; ++m)
             {
-                const auto w = kernel ((d0 - (double) m) * c);
-                sum += w * x[m];
-                weights += w;
+                a += w0[m] * x[m];
+                b += w1[m] * x[m];
             }
-
-            out[produced++] = weights != 0.0f ? sum / weights : 0.0f;
+            out[produced++] = a + (b - a) * t;
 
             nextFrac += step;
             const auto whole = (int64_t) nextFrac;

@@ -4,7 +4,8 @@
 #include <vector>
 
 /** Streaming sample-rate converter with a Lanczos kernel of order 4 (normalised per output
-    sample, widened for anti-aliasing when the ratio is below 1).
+    sample, widened for anti-aliasing when the ratio is below 1). The tap weights come from a
+    table of 512 fractional positions, interpolated linearly between neighbouring positions.
 
     `process` takes any number of input samples and writes the output samples that have
     become available: about n * ratio, varying by one from call to call. The kernel looks
@@ -32,12 +33,15 @@ public:
 private:
     static constexpr int historySize = 4096;
     static constexpr int tableResolution = 1024;
+    static constexpr int numPhases = 512;
 
     float kernel (double x) const noexcept;
+    void buildPhases();
 
     double ratio = 1.0, step = 1.0, cutoff = 1.0;
     int support = order;
     std::vector<float> table;
+    std::vector<float> phases; // numPhases + 1 rows of 2 * support normalised tap weights
     std::vector<float> history; // mirrored: sample i at (i & mask) and (i & mask) + historySize
     int64_t inputCount = 0; // input samples received since reset
     int64_t nextIndex = 0; // integer part of the next output instant, in input samples
