@@ -35,6 +35,7 @@ struct SseOps
     static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
     static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
     static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
+    static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return v; }
     static VEXA_KERNEL_INLINE V powerOfTwo (__m128i k) noexcept
     {
         return _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (k, 23), _mm_set1_epi32 (0x3f800000)));

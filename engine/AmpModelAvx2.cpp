@@ -32,6 +32,7 @@ struct Avx2Ops
     static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
     static VEXA_KERNEL_INLINE __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
     static VEXA_KERNEL_INLINE V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
+    static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)); }
     static VEXA_KERNEL_INLINE V powerOfTwo (__m256i k) noexcept
     {
         return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_slli_epi32 (k, 23), _mm256_set1_epi32 (0x3f800000)));

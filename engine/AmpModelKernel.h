@@ -282,6 +282,11 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
         const float* o = m.gates + 2 * cells;
         const float* g = m.gates + 3 * cells;
 
+        // Without a delay the newest state is the exposed one: it is written to both places at
+        // once and feeds the dense layer straight from the registers.
+        const bool direct = w == 0;
+        auto dense = Ops::zero();
+
         for (int k = 0; k < cells; k += batch * lanes)
         {
             const auto c = Batch::add (Batch::mul (BatchAct::tanh (Batch::load (g + k)), Batch::load (i + k)),
@@ -289,20 +294,32 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
             const auto h = Batch::mul (BatchAct::tanh (c), Batch::load (o + k));
             Batch::store (newCell + k, c);
             Batch::store (newHidden + k, h);
+
+            if (direct)
+            {
+                Batch::store (m.cell + k, c);
+                Batch::store (m.hidden + k, h);
+    #pragma GCC unroll 12
+                for (int b = 0; b < batch; ++b)
+                    dense = Ops::madd (h.v[b], Ops::load (m.denseWeights + k + b * lanes), dense);
+            }
         }
 
-        // Expose the oldest state and move the others down by one.
-        copyCells (m.cell, m.cellHistory);
-        for (int j = 0; j < w; ++j)
-            copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
-        copyCells (m.hidden, m.hiddenHistory);
-        for (int j = 0; j < w; ++j)
-            copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
+        if (! direct)
+        {
+            // Expose the oldest state and move the others down by one.
+            copyCells (m.cell, m.cellHistory);
+            for (int j = 0; j < w; ++j)
+                copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
+            copyCells (m.hidden, m.hiddenHistory);
+            for (int j = 0; j < w; ++j)
+                copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
 
-        auto dense = _mm_setzero_ps();
-        for (int k = 0; k < cells; k += 4)
-            dense = _mm_add_ps (dense, _mm_mul_ps (_mm_load_ps (m.denseWeights + k), _mm_load_ps (m.hidden + k)));
-        const float y = horizontalSum (dense) + m.denseBias;
+            for (int k = 0; k < cells; k += lanes)
+                dense = Ops::madd (Ops::load (m.hidden + k), Ops::load (m.denseWeights + k), dense);
+        }
+
+        const float y = horizontalSum (Ops::toQuad (dense)) + m.denseBias;
 
         _mm_store_ps (m.denseOutput, _mm_set1_ps (y));
         _mm_store_ps (m.lastOutput, _mm_set1_ps (y));
