@@ -231,3 +231,14 @@ TEST (PluginState, AnInsaneRestoredWidthIsStoredButClampedWhenUsed)
         EXPECT_LE (used, KorvelAudioProcessor::maxUiWidth) << width;
     }
 }
+
+TEST (PluginState, RestoredRootAttributesComeFirstAndTheSettingsKeepTheirPlaces)
+{
+    KorvelAudioProcessor p;
+    restore (p, chunkFromText ("<PARAMETERS extra=\"x\" monoOn=\"0\" uiWidth=\"900\"><PARAM id=\"Cab-On\" value=\"0.0\"/></PARAMETERS>"));
+    p.uiWidth = 910;
+
+    const auto text = textOf (chunkOf (p));
+    EXPECT_TRUE (text.contains ("<PARAMETERS extra=\"x\" monoOn=\"0\" uiWidth=\"910\" tunerMuteOn=\"0\">")) << text;
+    EXPECT_EQ (rawValue (p, ParameterIDs::cabOn), 0.0f);
+}
