@@ -39,6 +39,9 @@ void runBlocks (benchmark::State& state, Fn&& fn)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * block);
+    state.counters["ns_per_sample"] = benchmark::Counter ((double) (state.iterations() * block),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                          benchmark::Counter::OneK::kIs1000);
 }
 }
 
