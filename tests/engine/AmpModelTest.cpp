@@ -1,5 +1,9 @@
 #include "AmpModel.h"
 #include "AmpModelReference.h"
+#include "EmbeddedText.h"
+
+#include <ModelData.h>
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -373,12 +377,25 @@ TEST (AmpModelProcess, VectorPathsAgree)
     if (! AmpModel::cpuHasAvx2Fma())
         GTEST_SKIP() << "this CPU has no AVX2+FMA";
 
-    for (unsigned seed : { 19u, 23u })
+    struct Case
+    {
+        std::string name;
+        nlohmann::json doc;
+    };
+    std::vector<Case> cases { { "random 19", makeRandomAmpDocument (19, 0.35f, 0.5f) },
+                              { "random 23", makeRandomAmpDocument (23, 0.35f, 0.5f) } };
+
+    int size = 0;
+    const auto* data = ModelData::getNamedResource ("LSTM48_load_96k_json", size);
+    const auto embedded = nlohmann::json::parse (embeddedText (data, size));
+    if (embedded.contains ("state_dict"))
+        cases.push_back ({ "embedded network", embedded });
+
+    for (const auto& c : cases)
         for (int d : { 1, 2 })
         {
-            const auto doc = makeRandomAmpDocument (seed, 0.35f, 0.5f);
-            auto sse = makeModel (doc, AmpModel::Path::sse, d);
-            auto avx = makeModel (doc, AmpModel::Path::avx2, d);
+            auto sse = makeModel (c.doc, AmpModel::Path::sse, d);
+            auto avx = makeModel (c.doc, AmpModel::Path::avx2, d);
             ASSERT_EQ (avx->getPath(), AmpModel::Path::avx2);
 
             const auto x = testSignal (48000, 1.5f);
@@ -389,7 +406,8 @@ TEST (AmpModelProcess, VectorPathsAgree)
             double worst = 0.0;
             for (size_t i = 0; i < x.size(); ++i)
                 worst = std::max (worst, (double) std::abs (a[i] - b[i]));
-            EXPECT_LT (worst, 1.0e-6) << "seed " << seed << " d " << d;
+            EXPECT_LT (worst, 1.0e-6) << c.name << " d " << d;
+            RecordProperty ("worst " + c.name + " d " + std::to_string (d), juce::String (worst, 3, true).toStdString());
         }
 }
 
