@@ -40,8 +40,8 @@ namespace
 constexpr int cells = 48;
 constexpr float expLimit = 88.37626f;
 
-// The activations as in the scalar functions, operation by operation, so that every lane
-// gives the same bits as the scalar code.
+// The activations as in the scalar functions, operation by operation: every SSE lane gives
+// the bits of the scalar code; the AVX2 build fuses multiply-adds and differs by rounding only.
 template <typename Ops>
 struct Activations
 {
