@@ -1,100 +1,6 @@
 #include "MainKnob.h"
 
-#include "SliderKeyRules.h"
 #include "FilmStripFrames.h"
-
-MainKnob::MainKnob()
-{
-    setWantsKeyboardFocus (true);
-}
-
-void MainKnob::mouseEnter (const juce::MouseEvent& e)
-{
-    startTimer (1000);
-    FloatPrecisionMinimalSlider::mouseEnter (e);
-}
-
-void MainKnob::timerCallback()
-{
-    stopTimer();
-
-    if (valueLabel == nullptr)
-        return;
-
-    valueLabel->setVisible (true);
-    updateValueLabel();
-}
-
-void MainKnob::mouseExit (const juce::MouseEvent& e)
-{
-    stopTimer();
-
-    if (valueLabel != nullptr && ! valueLabel->keepVisible)
-        valueLabel->setVisible (false);
-
-    FloatPrecisionMinimalSlider::mouseExit (e);
-}
-
-void MainKnob::mouseDown (const juce::MouseEvent& e)
-{
-    additionalOnMouseDown();
-    FloatPrecisionMinimalSlider::mouseDown (e);
-
-    if (! isEnabled() || valueLabel == nullptr)
-        return;
-
-    valueLabel->setVisible (true);
-    updateValueLabel();
-
-    if (e.mods.isAltDown())
-    {
-        valueLabel->startTimer (2000);
-        valueLabel->keepVisible = true;
-    }
-}
-
-void MainKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    FloatPrecisionMinimalSlider::mouseDrag (e);
-
-    if (isEnabled() && valueLabel != nullptr)
-        updateValueLabel();
-}
-
-void MainKnob::mouseUp (const juce::MouseEvent& e)
-{
-    // On Linux Command is Ctrl, so this is a release with Ctrl held.
-    if (e.mods.isCtrlDown() && e.mods.isCommandDown())
-        return;
-
-    FloatPrecisionMinimalSlider::mouseUp (e);
-
-    if (! isEnabled() || valueLabel == nullptr)
-        return;
-
-    if (e.mods.isAltDown())
-    {
-        valueLabel->startTimer (2000);
-        valueLabel->keepVisible = true;
-    }
-    else
-    {
-        valueLabel->setVisible (false);
-    }
-}
-
-void MainKnob::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    FloatPrecisionMinimalSlider::mouseDoubleClick (e);
-
-    if (! isEnabled() || valueLabel == nullptr)
-        return;
-
-    valueLabel->setVisible (true);
-    updateValueLabel();
-    valueLabel->startTimer (2000);
-    valueLabel->keepVisible = true;
-}
 
 void MainKnob::paint (juce::Graphics& g)
 {
@@ -105,12 +11,6 @@ void MainKnob::paint (juce::Graphics& g)
 
     if (frameImage.isValid())
         g.drawImage (frameImage, floatBounds, juce::RectanglePlacement::stretchToFit);
-}
-
-bool MainKnob::keyPressed (const juce::KeyPress& key)
-{
-    const bool handledBySlider = FloatPrecisionMinimalSlider::keyPressed (key);
-    return SliderKeyRules::apply (*this, key, handledBySlider);
 }
 
 void MainKnob::updateValueLabel()
