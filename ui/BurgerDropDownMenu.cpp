@@ -1,6 +1,7 @@
 #include "BurgerDropDownMenu.h"
 
 #include "ImageLoaders.h"
+#include "SoftShadowPanel.h"
 
 static void giveTexts (juce::Component& control, const KorvelUiTextEntry& entry)
 {
@@ -56,19 +57,8 @@ void BurgerDropDownMenu::paint (juce::Graphics& g)
     const int n = (int) entries().size();
     const float inner = h - 2.0f * margin;
 
-    // Four faint layers that overlap into a soft edge.
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x0d));
-    const float s = 0.2f * margin;
-
-    for (int k = 0; k < 4; ++k)
-    {
-        const float inset = (float) k * s;
-        const float layerHeight = h - 2.0f * inset;
-        g.fillRoundedRectangle (x + inset, y + inset, w - 2.0f * inset, layerHeight, 0.015f * layerHeight);
-    }
-
-    g.setColour (palette->colours[3]);
-    g.fillRoundedRectangle (x + margin, y + margin, w - 2.0f * margin, h - 2.0f * margin, cornerSize);
+    SoftShadowPanel::paintShadow (g, b, margin);
+    SoftShadowPanel::paintPanel (g, b, margin, cornerSize, palette->colours[3]);
 
     g.setColour (palette->colours[60]);
 

@@ -1,6 +1,7 @@
 #include "KorvelPopupWindow.h"
 
 #include "ImageLoaders.h"
+#include "SoftShadowPanel.h"
 
 KorvelPopupWindow::KorvelPopupWindow()
 {
@@ -21,23 +22,12 @@ KorvelPopupWindow::KorvelPopupWindow()
 void KorvelPopupWindow::paint (juce::Graphics& g)
 {
     const auto& b = localFloatBounds;
-    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    const float x = b.getX(), y = b.getY(), h = b.getHeight();
 
     if (drawShadow)
-    {
-        const float s = 0.2f * margin;
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x0d));
+        SoftShadowPanel::paintShadow (g, b, margin);
 
-        for (int k = 0; k < 4; ++k)
-        {
-            const float inset = (float) k * s;
-            const float layerHeight = h - 2.0f * inset;
-            g.fillRoundedRectangle (x + inset, y + inset, w - 2.0f * inset, layerHeight, 0.015f * layerHeight);
-        }
-    }
-
-    g.setColour (palette->colours[3]);
-    g.fillRoundedRectangle (x + margin, y + margin, w - 2.0f * margin, h - 2.0f * margin, cornerSize);
+    SoftShadowPanel::paintPanel (g, b, margin, cornerSize, palette->colours[3]);
 
     if (drawLogo && logo.isValid())
     {
