@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include "EditorLayout.h"
+#include "TunerLedLayout.h"
 
 #include <cmath>
 
@@ -82,7 +83,7 @@ void radialLine (juce::Graphics& g, juce::Point<float> c, float r0, float r1, fl
     g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void strokeOpen (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float thickness, juce::Colour colour)
+juce::Path polyline (std::initializer_list<juce::Point<float>> points)
 {
     juce::Path p;
     bool first = true;
@@ -94,22 +95,19 @@ void strokeOpen (juce::Graphics& g, std::initializer_list<juce::Point<float>> po
             p.lineTo (pt);
         first = false;
     }
+    return p;
+}
+
+void strokeOpen (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float thickness, juce::Colour colour)
+{
+    const auto p = polyline (points);
     g.setColour (colour);
     g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void fillPolygon (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, juce::Colour colour)
 {
-    juce::Path p;
-    bool first = true;
-    for (auto pt : points)
-    {
-        if (first)
-            p.startNewSubPath (pt);
-        else
-            p.lineTo (pt);
-        first = false;
-    }
+    auto p = polyline (points);
     p.closeSubPath();
     g.setColour (colour);
     g.fillPath (p);
@@ -437,31 +435,6 @@ void paintLedStrip (juce::Graphics& g, int w, int h, int position)
     }
 }
 
-// Where the tuner window puts its LEDs on this band (fractions of its LED area).
-const float tunerLedTable[21][4] = {
-    { 0.093f, 0.614f, 0.043f, 0.114f },
-    { 0.129f, 0.58f, 0.046f, 0.107f },
-    { 0.168f, 0.55f, 0.047f, 0.105f },
-    { 0.207f, 0.526f, 0.047f, 0.101f },
-    { 0.246f, 0.507f, 0.046f, 0.098f },
-    { 0.285f, 0.489f, 0.046f, 0.097f },
-    { 0.324f, 0.477f, 0.046f, 0.094f },
-    { 0.364f, 0.468f, 0.044f, 0.091f },
-    { 0.403f, 0.462f, 0.045f, 0.088f },
-    { 0.442f, 0.459f, 0.045f, 0.086f },
-    { 0.481f, 0.459f, 0.044f, 0.083f },
-    { 0.52f, 0.459f, 0.045f, 0.086f },
-    { 0.559f, 0.462f, 0.044f, 0.088f },
-    { 0.598f, 0.468f, 0.045f, 0.091f },
-    { 0.637f, 0.477f, 0.045f, 0.094f },
-    { 0.675f, 0.489f, 0.046f, 0.097f },
-    { 0.714f, 0.507f, 0.046f, 0.098f },
-    { 0.753f, 0.526f, 0.045f, 0.101f },
-    { 0.791f, 0.55f, 0.046f, 0.105f },
-    { 0.83f, 0.58f, 0.046f, 0.107f },
-    { 0.87f, 0.611f, 0.043f, 0.114f },
-};
-
 void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
 {
     g.fillAll (Ink::backdrop);
@@ -475,10 +448,7 @@ void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& 
     const float windowW = (float) w, windowH = 702.0f;
     const juce::Rectangle<float> leds (0.011f * windowW, 0.037f * windowH, windowW - 0.022f * windowW, h - 0.074f * windowH);
     auto ledRect = [&leds] (int i)
-    {
-        const auto* r = tunerLedTable[i];
-        return juce::Rectangle<float> (leds.getX() + r[0] * leds.getWidth(), leds.getY() + r[1] * leds.getHeight(), r[2] * leds.getWidth(), r[3] * leds.getHeight());
-    };
+    { return TunerLedLayout::led (leds, i); };
 
     // A scale under the arc: a tick below every LED, longer at the ends and the centre.
     juce::Path arc;

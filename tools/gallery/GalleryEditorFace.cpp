@@ -2,6 +2,7 @@
 #include "GalleryRegistry.h"
 
 #include "../assets/EditorLayout.h"
+#include "../assets/TunerLedLayout.h"
 #include "ImageLoaders.h"
 
 #include <AssetData.h>
@@ -57,36 +58,11 @@ juce::Image composeTuner()
     g.drawImage (loadTunerImageAsset ("TunerBackground"), band, juce::RectanglePlacement::stretchToFit);
 
     const juce::Rectangle<float> leds (0.011f * W, band.getY() + 0.037f * H, W - 0.022f * W, 0.2877f * W - 0.074f * H);
-    const float table[21][4] = {
-        { 0.093f, 0.614f, 0.043f, 0.114f },
-        { 0.129f, 0.58f, 0.046f, 0.107f },
-        { 0.168f, 0.55f, 0.047f, 0.105f },
-        { 0.207f, 0.526f, 0.047f, 0.101f },
-        { 0.246f, 0.507f, 0.046f, 0.098f },
-        { 0.285f, 0.489f, 0.046f, 0.097f },
-        { 0.324f, 0.477f, 0.046f, 0.094f },
-        { 0.364f, 0.468f, 0.044f, 0.091f },
-        { 0.403f, 0.462f, 0.045f, 0.088f },
-        { 0.442f, 0.459f, 0.045f, 0.086f },
-        { 0.481f, 0.459f, 0.044f, 0.083f },
-        { 0.52f, 0.459f, 0.045f, 0.086f },
-        { 0.559f, 0.462f, 0.044f, 0.088f },
-        { 0.598f, 0.468f, 0.045f, 0.091f },
-        { 0.637f, 0.477f, 0.045f, 0.094f },
-        { 0.675f, 0.489f, 0.046f, 0.097f },
-        { 0.714f, 0.507f, 0.046f, 0.098f },
-        { 0.753f, 0.526f, 0.045f, 0.101f },
-        { 0.791f, 0.55f, 0.046f, 0.105f },
-        { 0.83f, 0.58f, 0.046f, 0.107f },
-        { 0.87f, 0.611f, 0.043f, 0.114f },
-    };
-
     for (int i = 0; i <= 20; ++i)
     {
         const auto strip = loadTunerDiodeImage (i);
         const int fh = strip.getHeight() / 4, frame = i == 10 ? 3 : (i == 11 ? 1 : 0);
-        const juce::Rectangle<float> r (leds.getX() + table[i][0] * leds.getWidth(), leds.getY() + table[i][1] * leds.getHeight(), table[i][2] * leds.getWidth(), table[i][3] * leds.getHeight());
-        g.drawImage (strip.getClippedImage ({ 0, frame * fh, strip.getWidth(), fh }), r, juce::RectanglePlacement::stretchToFit);
+        g.drawImage (strip.getClippedImage ({ 0, frame * fh, strip.getWidth(), fh }), TunerLedLayout::led (leds, i), juce::RectanglePlacement::stretchToFit);
     }
 
     const float a = 0.024f * W, n = 0.155f * H;
