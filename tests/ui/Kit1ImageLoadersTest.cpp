@@ -26,9 +26,16 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// The cache entry under a key text, looked up by the key written out here rather than by
+// the loaders' own key function.
+juce::Image cachedUnder (const juce::String& keyText)
+{
+    return juce::ImageCache::getFromHashCode ((keyText + "@torvane_vazoveredo_assets").hashCode64());
+}
+
 bool isCached (const juce::String& keyText)
 {
-    return juce::ImageCache::getFromHashCode (imageAssetCacheKey (keyText)).isValid();
+    return cachedUnder (keyText).isValid();
 }
 
 struct Kit1ImageLoaders : public ::testing::Test
@@ -43,57 +50,39 @@ TEST_F (Kit1ImageLoaders, CacheKeyIsTheHashOfTheKeyTextAndTheSuffix)
     EXPECT_NE (imageAssetCacheKey ("Background"), imageAssetCacheKey ("background"));
 }
 
-TEST_F (Kit1ImageLoaders, NamedImagesComeFromTheirResources)
+// Most pictures are stored under their name with "_png" after it (the tuner's fine-tune
+// arrows with "finetune_" before it too); the rest have resource names of their own. Both
+// loaders cache a picture under its name.
+TEST_F (Kit1ImageLoaders, EveryNameDecodesItsOwnPictureAndCachesItUnderTheName)
 {
-    const std::pair<const char*, const char*> rows[] = {
-        { "Background", "background_png" },
-        { "BypassButtonOn", "PowerSwitchDown2_8bit_png" },
-        { "SettingsUp", "SettingsOff_png" },
-        { "MainMenu", "MainMenu_Icon_png" },
-        { "SettingsHover", "SettingsHover_png" },
-        { "FaderHandle", "FaderHandle_png" },
-        { "FaderHoverHandle", "FaderHandle_hover_png" },
-        { "SettingsLogo", "Settings_Logo_png" },
-        { "TunerIcon", "TunerIcon_png" },
-        { "TunerIcon_hover", "TunerIcon_hover_png" },
-        { "TunerIcon_down", "TunerIcon_down_png" },
-        { "CAB", "CAB_png" },
-        { "CAB_hover", "CAB_hover_png" },
-        { "CAB_off", "CAB_off_png" },
-        { "CAB_off_hover", "CAB_off_hover_png" },
+    using Loader = juce::Image (*) (const char*);
+    std::vector<std::tuple<Loader, juce::String, juce::String>> rows = {
+        { loadImageAsset, "Background", "background_png" },
+        { loadImageAsset, "BypassButtonOn", "PowerSwitchDown2_8bit_png" },
+        { loadImageAsset, "SettingsUp", "SettingsOff_png" },
+        { loadImageAsset, "MainMenu", "MainMenu_Icon_png" },
+        { loadImageAsset, "FaderHoverHandle", "FaderHandle_hover_png" },
+        { loadImageAsset, "SettingsLogo", "Settings_Logo_png" },
+        { loadTunerImageAsset, "TunerBackground", "tuner_bg_png" },
+        { loadTunerImageAsset, "TunerArrow", "Arrow_red_56x64_png" },
+        { loadTunerImageAsset, "TunerDelete", "Delete_button_51x51_png" },
+        { loadTunerImageAsset, "TunerDropdown", "Dropdown_arrow_24x18_png" },
+        { loadTunerImageAsset, "TunerUpDownArrow", "Updown_arrow_24x18_png" },
+        { loadTunerImageAsset, "TunerMuteButton", "Mute_button_198x77px_png" },
     };
 
-    for (auto& [name, resource] : rows)
-    {
-        const auto image = loadImageAsset (name);
-        ASSERT_TRUE (image.isValid()) << name;
-        EXPECT_TRUE (samePixels (image, decodeResource (resource))) << name;
-        EXPECT_TRUE (isCached (name)) << name;
-    }
-}
+    for (auto* name : { "SettingsHover", "FaderHandle", "TunerIcon", "TunerIcon_hover", "TunerIcon_down", "CAB", "CAB_hover", "CAB_off", "CAB_off_hover" })
+        rows.emplace_back (loadImageAsset, name, juce::String (name) + "_png");
 
-TEST_F (Kit1ImageLoaders, TunerImagesComeFromTheirResources)
-{
-    const std::pair<const char*, const char*> rows[] = {
-        { "TunerBackground", "tuner_bg_png" },
-        { "TunerArrow", "Arrow_red_56x64_png" },
-        { "TunerDelete", "Delete_button_51x51_png" },
-        { "TunerDropdown", "Dropdown_arrow_24x18_png" },
-        { "TunerUpDownArrow", "Updown_arrow_24x18_png" },
-        { "TunerMuteButton", "Mute_button_198x77px_png" },
-        { "up_normal", "finetune_up_normal_png" },
-        { "up_hover", "finetune_up_hover_png" },
-        { "up_down", "finetune_up_down_png" },
-        { "down_normal", "finetune_down_normal_png" },
-        { "down_hover", "finetune_down_hover_png" },
-        { "down_down", "finetune_down_down_png" },
-    };
+    for (auto* name : { "up_normal", "up_hover", "up_down", "down_normal", "down_hover", "down_down" })
+        rows.emplace_back (loadTunerImageAsset, name, "finetune_" + juce::String (name) + "_png");
 
-    for (auto& [name, resource] : rows)
+    for (auto& [load, name, resource] : rows)
     {
-        const auto image = loadTunerImageAsset (name);
+        const auto image = load (name.toRawUTF8());
         ASSERT_TRUE (image.isValid()) << name;
-        EXPECT_TRUE (samePixels (image, decodeResource (resource))) << name;
+        EXPECT_TRUE (samePixels (image, decodeResource (resource.toRawUTF8()))) << name;
+        EXPECT_EQ (cachedUnder (name).getPixelData(), image.getPixelData()) << name;
     }
 }
 
