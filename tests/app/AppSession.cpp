@@ -1,9 +1,12 @@
 #include "AppSession.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <random>
 #include <regex>
@@ -42,16 +45,25 @@ AppSession::AppSession (const std::string& testName)
     chooserAnswer = root.getChildFile ("chooser-answer.txt");
     chooserAnswer.replaceWithText ("");
 
-    // A file chooser stand-in: the framework's native chooser on Linux runs zenity and reads the
-    // chosen path from its output.
-    auto zenity = stubFolder.getChildFile ("zenity");
-    zenity.replaceWithText ("#!/bin/sh\nanswer=$(cat '" + chooserAnswer.getFullPathName() + "')\n"
-                                                                                            "[ -z \"$answer\" ] && exit 1\necho \"$answer\"\n");
-    zenity.setExecutePermission (true);
-
     outputFolder = juce::File (VEXA_BINARY_DIR).getChildFile ("test-output/app").getChildFile (testName);
     outputFolder.deleteRecursively();
     outputFolder.createDirectory();
+
+    // A file chooser stand-in: the framework's native chooser on Linux runs zenity and reads the
+    // chosen path from its output. Each call is logged beside the screenshots.
+    const auto chooserLog = outputFolder.getChildFile ("chooser.log").getFullPathName();
+    auto zenity = stubFolder.getChildFile ("zenity");
+    zenity.replaceWithText ("#!/bin/sh\n"
+                            "echo \"$@\" >> '"
+                                + chooserLog + "'\n"
+                                               "answer=$(cat '"
+                                + chooserAnswer.getFullPathName() + "')\n"
+                                                                    "[ -z \"$answer\" ] && exit 1\n"
+                                                                    "echo \"$answer\"\n",
+                            false,
+                            false,
+                            "\n");
+    zenity.setExecutePermission (true);
 
     jackServerName = "vexa-test-" + std::to_string (getpid()) + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toStdString();
 }
@@ -60,6 +72,10 @@ AppSession::~AppSession()
 {
     app.stop (5000);
     jack.stop (3000);
+
+    if (display != nullptr)
+        XCloseDisplay (static_cast<Display*> (display));
+
     xvfb.stop (3000);
 
     // Keep the settings file and logs beside the screenshots for a reviewer.
@@ -92,8 +108,21 @@ bool AppSession::startDisplay()
 
         for (int i = 0; i < 100 && xvfb.isRunning(); ++i)
         {
-            if (TestProcess::run ({ "xwininfo", "-root" }, displayEnvironment()) == 0)
+            // This connection stands in for the window manager's: it holds the display open and
+            // creates the protocol atoms that a desktop has before any program starts (the
+            // framework only looks them up, so without them it would ignore close requests).
+            display = XOpenDisplay ((":" + std::to_string (displayNumber)).c_str());
+
+            if (display != nullptr)
+            {
+                auto* d = static_cast<Display*> (display);
+
+                for (auto* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+                    XInternAtom (d, atom, False);
+
+                XSync (d, False);
                 return true;
+            }
 
             sleepMs (50);
         }
@@ -111,8 +140,47 @@ bool AppSession::startJack()
                        outputFolder.getChildFile ("jackd.log").getFullPathName().toStdString());
 }
 
-bool AppSession::startApp (TestProcess& process, const std::string& logName)
+bool AppSession::isInstanceLockHeld()
 {
+    // The framework's single-instance lock: a record lock on a file named after the program.
+    for (auto* folder : { "/var/tmp", "/tmp" })
+    {
+        const auto path = std::string (folder) + "/juceAppLock_Torvane - Vexa";
+        const int fd = ::open (path.c_str(), O_RDWR);
+
+        if (fd < 0)
+            continue;
+
+        struct flock probe
+        {
+        };
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = fcntl (fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close (fd);
+        return held;
+    }
+
+    return false;
+}
+
+bool AppSession::startApp (TestProcess& process, const std::string& logName, bool waitForOtherInstance)
+{
+    // An instance that is still shutting down (or one started by hand) would turn this start into
+    // a hand-over.
+    for (int waited = 0; waitForOtherInstance && isInstanceLockHeld(); waited += 100)
+    {
+        if (waited > 15000)
+        {
+            ADD_FAILURE() << "another instance of the program holds the single-instance lock";
+            return false;
+        }
+
+        sleepMs (100);
+    }
+
+    optionsButtonFocused = false;
+
     auto env = TestProcess::environmentWith ({
         { "HOME", home.getFullPathName().toStdString() },
         { "XDG_CONFIG_HOME", "<unset>" },
@@ -158,20 +226,59 @@ int AppSession::countWindows (const std::string& name) const
     return n;
 }
 
+std::optional<AppSession::Window> AppSession::describeIfViewable (const Window& window) const
+{
+    std::string out;
+
+    if (TestProcess::run ({ "xwininfo", "-id", std::to_string (window.id) }, displayEnvironment(), &out) != 0)
+        return std::nullopt;
+
+    if (out.find ("Map State: IsViewable") == std::string::npos)
+        return std::nullopt;
+
+    auto field = [&out] (const std::string& name)
+    {
+        const auto pos = out.find (name);
+        return pos == std::string::npos ? -1 : std::atoi (out.c_str() + pos + name.size());
+    };
+
+    auto result = window;
+    result.bounds = { field ("Absolute upper-left X:"), field ("Absolute upper-left Y:"), field ("Width:"), field ("Height:") };
+    return result;
+}
+
 std::optional<AppSession::Window> AppSession::waitForWindow (const std::string& name, int timeoutMs) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    std::optional<Window> last;
+    int stableReads = 0;
 
+    // A new window exists unmapped at a provisional place first, and its content may still be
+    // sized just after it shows: only a shown window whose geometry holds over a few reads counts.
     do
     {
+        std::optional<Window> found;
+
         for (const auto& w : listWindows())
             if (w.name == name)
-                return w;
+                if (auto shown = describeIfViewable (w))
+                    found = shown;
 
-        sleepMs (50);
+        if (found && last && found->id == last->id && found->bounds == last->bounds)
+        {
+            if (++stableReads >= 4)
+                return found;
+        }
+        else
+        {
+            stableReads = 0;
+        }
+
+        last = found;
+        sleepMs (40);
     } while (std::chrono::steady_clock::now() < deadline);
 
-    return std::nullopt;
+    return stableReads > 0 ? last : std::nullopt;
 }
 
 bool AppSession::waitForNoWindow (const std::string& name, int timeoutMs) const
@@ -198,22 +305,21 @@ juce::Image AppSession::screenshot (const std::string& name) const
 
 bool AppSession::requestClose (const Window& window) const
 {
-    auto* display = XOpenDisplay ((":" + std::to_string (displayNumber)).c_str());
+    auto* d = static_cast<Display*> (display);
 
-    if (display == nullptr)
+    if (d == nullptr)
         return false;
 
     XEvent ev {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = (::Window) window.id;
-    ev.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
     ev.xclient.data.l[1] = CurrentTime;
 
-    const auto ok = XSendEvent (display, (::Window) window.id, False, NoEventMask, &ev) != 0;
-    XFlush (display);
-    XCloseDisplay (display);
+    const auto ok = XSendEvent (d, (::Window) window.id, False, NoEventMask, &ev) != 0;
+    XSync (d, False);
     return ok;
 }
 
@@ -231,17 +337,45 @@ bool AppSession::chooseOptionsItem (int item)
     if (! main)
         return false;
 
-    // A click on an empty spot of the window gives it keyboard focus; Tab then lands on the
-    // Options button (zero height under the native title bar) and Return opens its menu.
-    const auto spot = main->bounds.getBottomRight() - juce::Point<int> (4, 4);
-    xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
-    sleepMs (150);
-    xdotool ({ "key", "Tab" });
-    sleepMs (100);
-    xdotool ({ "key", "Return" });
+    // After a menu closes, the framework gives keyboard focus back to the Options button, so
+    // Return alone opens the menu again.
+    bool open = false;
 
-    if (! waitForWindow ("menu", 3000))
+    if (optionsButtonFocused)
+    {
+        xdotool ({ "key", "Return" });
+        open = waitForWindow ("menu", 1500).has_value();
+    }
+
+    // A click on an empty spot of the window gives it keyboard focus; Tab then lands on the
+    // Options button (zero height under the native title bar) and Return opens its menu. The
+    // pointer then leaves, so that it does not pick a menu item by hovering.
+    for (int attempt = 0; attempt < 3 && ! open; ++attempt)
+    {
+        sleepMs (300);
+        const auto& b = main->bounds;
+        const juce::Point<int> spot (b.getX() + b.getWidth() * 95 / 100, b.getY() + b.getHeight() * 3 / 4);
+        xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
+        sleepMs (200);
+        xdotool ({ "mousemove", "1", "1" });
+        xdotool ({ "key", "Tab" });
+        sleepMs (100);
+        xdotool ({ "key", "Return" });
+        open = waitForWindow ("menu", 1500).has_value();
+    }
+
+    if (! open)
+    {
+        screenshot ("options-menu-not-reached-" + std::to_string (++menuFailures));
         return false;
+    }
+
+    optionsButtonFocused = true;
+
+    // The menu opens under the pointer; with the pointer resting on it, the menu's own hover
+    // tracking would take the highlight back from the keyboard. So the pointer leaves first.
+    xdotool ({ "mousemove", "1590", "1190" });
+    sleepMs (100);
 
     for (int i = 0; i < item; ++i)
     {
@@ -300,7 +434,7 @@ void AppSession::writeSettings (const std::map<std::string, std::string>& values
 void AppSession::writeRawSettings (const std::string& contents) const
 {
     getSettingsFile().getParentDirectory().createDirectory();
-    getSettingsFile().replaceWithText (juce::String (contents));
+    getSettingsFile().replaceWithData (contents.data(), contents.size());
 }
 
 std::string AppSession::jackSetupXml()

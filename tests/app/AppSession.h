@@ -38,7 +38,10 @@ public:
     std::string appJackServerName() const { return jackServerName; }
 
     /** Starts the application; it shares the session's HOME, display and JACK server. */
-    bool startApp (TestProcess& process, const std::string& logName = "app.log");
+    bool startApp (TestProcess& process, const std::string& logName = "app.log", bool waitForOtherInstance = true);
+
+    /** True while some process holds the program's machine-wide single-instance lock. */
+    static bool isInstanceLockHeld();
     bool startApp() { return startApp (app); }
 
     std::vector<Window> listWindows() const;
@@ -81,9 +84,13 @@ public:
 
 private:
     TestProcess::Environment displayEnvironment() const;
+    std::optional<Window> describeIfViewable (const Window& window) const;
 
     juce::File root, home, outputFolder, stubFolder, chooserAnswer;
     int displayNumber = -1;
+    bool optionsButtonFocused = false;
+    void* display = nullptr; // the X connection kept open for the session
+    int menuFailures = 0;
     std::string jackServerName;
     TestProcess xvfb, jack, app;
 };

@@ -17,7 +17,7 @@ TEST (AppStart, SecondStartHandsOverAndExitsWithoutAWindow)
     ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
 
     TestProcess second;
-    ASSERT_TRUE (session.startApp (second, "second.log"));
+    ASSERT_TRUE (session.startApp (second, "second.log", false));
     int code = -1;
     ASSERT_TRUE (second.waitForExit (10000, code));
     EXPECT_EQ (code, 0);
@@ -36,10 +36,11 @@ TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
     ASSERT_TRUE (session.startDisplay());
     ASSERT_TRUE (session.startApp());
 
-    const auto window = session.waitForWindow (mainTitle, 15000);
-    ASSERT_TRUE (window);
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
     std::this_thread::sleep_for (std::chrono::milliseconds (800));
     EXPECT_TRUE (session.getApp().isRunning());
+    const auto window = session.waitForWindow (mainTitle, 1000);
+    ASSERT_TRUE (window);
 
     // First start: the notification strip lies at the top of the window.
     const auto image = session.screenshot ("no-device");

@@ -23,6 +23,11 @@ const DamagedCase damagedCases[] = {
     { "DeviceTypeThatDoesNotExist", nullptr, "", "<DEVICESETUP deviceType=\"Imaginary\" audioOutputDeviceName=\"hw:99\"/>" },
 };
 
+void PrintTo (const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DamagedInput : public testing::TestWithParam<DamagedCase>
 {
 };

@@ -54,8 +54,17 @@ TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
     ASSERT_TRUE (session.chooseOptionsItem (3));
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
-    session.xdotool ({ "windowmove", std::to_string (window->id), "120", "140" });
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    // Moved as a window manager would move it; a resize still pending from the load may put it
+    // back once, so the move is repeated until it holds.
+    for (int attempt = 0; attempt < 5 && window->bounds.getPosition() != juce::Point<int> (120, 140); ++attempt)
+    {
+        session.xdotool ({ "windowmove", "--sync", std::to_string (window->id), "120", "140" });
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        window = session.waitForWindow (mainTitle, 2000);
+        ASSERT_TRUE (window);
+    }
+
+    EXPECT_EQ (window->bounds.getPosition(), juce::Point<int> (120, 140));
     session.screenshot ("first-run");
 
     ASSERT_EQ (session.terminateApp(), 0);

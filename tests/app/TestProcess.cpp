@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +69,9 @@ TestProcess::Environment TestProcess::environmentWith (const Environment& change
 
 bool TestProcess::start (const std::vector<std::string>& argv, const Environment& env, const std::string& logFile)
 {
+    // A child that goes away must not take the test down through a broken pipe.
+    signal (SIGPIPE, SIG_IGN);
+
     std::vector<std::string> args (argv), envStrings;
 
     for (const auto& [key, value] : env)
@@ -98,10 +102,13 @@ bool TestProcess::start (const std::vector<std::string>& argv, const Environment
         if (devNull >= 0)
             dup2 (devNull, 0);
 
-        // The child must not inherit the test's signal mask or ignored signals.
+        // The child must not inherit the test's signal mask or ignored signals, and must not
+        // outlive the test when the test itself dies.
         sigset_t none;
         sigemptyset (&none);
         sigprocmask (SIG_SETMASK, &none, nullptr);
+        signal (SIGPIPE, SIG_DFL);
+        prctl (PR_SET_PDEATHSIG, SIGKILL);
 
         execvpe (argp[0], argp.data(), envp.data());
         _exit (127);
