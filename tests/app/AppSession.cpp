@@ -330,7 +330,7 @@ int AppSession::xdotool (const std::vector<std::string>& args) const
     return TestProcess::run (argv, displayEnvironment());
 }
 
-bool AppSession::chooseOptionsItem (int item)
+bool AppSession::openOptionsMenu()
 {
     const auto main = waitForWindow ("Torvane - Vexa", 5000);
 
@@ -371,6 +371,13 @@ bool AppSession::chooseOptionsItem (int item)
     }
 
     optionsButtonFocused = true;
+    return true;
+}
+
+bool AppSession::chooseOptionsItem (int item)
+{
+    if (! openOptionsMenu())
+        return false;
 
     // The menu opens under the pointer; with the pointer resting on it, the menu's own hover
     // tracking would take the highlight back from the keyboard. So the pointer leaves first.

@@ -58,6 +58,9 @@ public:
     /** Runs xdotool on the session's display. */
     int xdotool (const std::vector<std::string>& args) const;
 
+    /** Reaches the Options menu by keyboard and leaves it open. */
+    bool openOptionsMenu();
+
     /** Reaches the Options menu by keyboard and picks an item (1-based among its four items). */
     bool chooseOptionsItem (int item);
 

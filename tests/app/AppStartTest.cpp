@@ -54,3 +54,55 @@ TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
     EXPECT_EQ (settings.count ("audioSetup"), 1u);
     EXPECT_EQ (settings.at ("shouldMuteInput"), "1");
 }
+
+namespace
+{
+struct QuitSignal
+{
+    const char* name;
+    int number;
+};
+
+void PrintTo (const QuitSignal& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+class QuitBySignal : public testing::TestWithParam<QuitSignal>
+{
+};
+}
+
+TEST_P (QuitBySignal, SavesTheStateAndExitsCleanly)
+{
+    AppSession session (std::string ("QuitBy") + GetParam().name);
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startApp());
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+
+    EXPECT_EQ (session.terminateApp (session.getApp(), GetParam().number), 0);
+
+    const auto settings = session.readSettings();
+    EXPECT_EQ (settings.count ("filterState"), 1u);
+    EXPECT_EQ (settings.count ("windowX"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals,
+                          QuitBySignal,
+                          testing::Values (QuitSignal { "SIGINT", SIGINT }, QuitSignal { "SIGTERM", SIGTERM }, QuitSignal { "SIGHUP", SIGHUP }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
+TEST (AppStart, QuitWhileTheMenuIsOpenClosesItFirst)
+{
+    AppSession session ("QuitWhileTheMenuIsOpenClosesItFirst");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startApp());
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+
+    ASSERT_TRUE (session.openOptionsMenu());
+    session.screenshot ("menu-open");
+
+    EXPECT_EQ (session.terminateApp(), 0);
+    EXPECT_EQ (session.readSettings().count ("filterState"), 1u);
+}
