@@ -9,6 +9,7 @@ import sys
 
 import numpy as np
 import torch
+from scipy import signal
 
 sys.path.insert (0, os.path.dirname (os.path.abspath (__file__)))
 import amp_net  # noqa: E402
@@ -27,15 +28,20 @@ def main ():
     y = amp_net.run (net, x).astype (np.float64)
     print ("held-out %.1f s: ESR %.5f pre-emphasised, %.5f plain"
            % (len (x) / common.RATE, common.esr (t, y), common.esr (t, y, 0.0)))
+    # the engine high-passes its output at 15 Hz, so an offset of the idle
+    # output does not reach the listener; show the figures both ways
+    b, a_ = signal.butter (2, 15.0 / (common.RATE / 2), "highpass")
+    th, yh = signal.lfilter (b, a_, t), signal.lfilter (b, a_, y)
+    print ("  after the engine's 15 Hz high-pass: ESR %.5f pre-emphasised" % common.esr (th, yh))
+    tp, yp = common.pre_emphasis (t), common.pre_emphasis (y)
+    thp, yhp = common.pre_emphasis (th), common.pre_emphasis (yh)
     for lo, hi in ((0.0, 0.4), (0.4, 0.7), (0.7, 1.0), (1.0, 1.31)):
         m = (knob >= lo) & (knob < hi)
         if np.any (m):
-            # pre-emphasis inside the selection only, so that joins do not count
-            tp = common.pre_emphasis (t)[m]
-            yp = common.pre_emphasis (y)[m]
-            print ("  knob %.1f .. %.1f: %5.1f s, ESR %.5f (output rms %.4f)"
-                   % (lo, min (hi, 1.3), np.count_nonzero (m) / common.RATE,
-                      np.sum ((tp - yp) ** 2) / np.sum (tp ** 2), np.sqrt (np.mean (t[m] ** 2))))
+            print ("  knob %.1f .. %.1f: %5.1f s, output rms %.4f, ESR %.5f, after the high-pass %.5f"
+                   % (lo, min (hi, 1.3), np.count_nonzero (m) / common.RATE, np.sqrt (np.mean (t[m] ** 2)),
+                      np.sum ((tp[m] - yp[m]) ** 2) / np.sum (tp[m] ** 2),
+                      np.sum ((thp[m] - yhp[m]) ** 2) / np.sum (thp[m] ** 2)))
     return 0
 
 

@@ -37,6 +37,26 @@ def pe_esr (y, t, coeff=0.85):
     return torch.sum ((pt - py) ** 2) / (torch.sum (pt ** 2) + 1e-10)
 
 
+def train_loss (y, t, args):
+    """ESR over the whole batch, which the loud (driven) segments dominate,
+    plus optionally the mean of the per-segment ratios, so quiet clean
+    playing counts too, and a DC term that keeps the idle output at zero."""
+    loss = pe_esr (y, t)
+    if args.seg_weight > 0:
+        py = y[:, 1:] - 0.85 * y[:, :-1]
+        pt = t[:, 1:] - 0.85 * t[:, :-1]
+        floor = args.seg_floor ** 2 * pt.shape[1]
+        per = torch.sum ((pt - py) ** 2, dim=(1, 2)) / (torch.sum (pt ** 2, dim=(1, 2)) + floor)
+        loss = (1 - args.seg_weight) * loss + args.seg_weight * torch.mean (per)
+    if args.dc_weight > 0:
+        dc = torch.mean ((torch.mean (y - t, dim=1)) ** 2) / (torch.mean (t ** 2) + 1e-10)
+        loss = loss + args.dc_weight * dc
+    return loss
+
+
+BANDS = ((0.0, 0.4), (0.4, 0.7), (0.7, 1.0), (1.0, 1.31))
+
+
 def log (args, text):
     line = "%s %s" % (time.strftime ("%H:%M:%S"), text)
     print (line, flush=True)
@@ -64,11 +84,13 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
     torch.set_num_threads (1)
     torch.manual_seed (args.seed)
     net = amp_net.AmpNet ()
+    if args.init:
+        net.load_state_dict (torch.load (args.init, map_location="cpu")["model"])
     params = list (net.parameters ())
     sizes = [p.numel () for p in params]
     opt = torch.optim.Adam (params, lr=args.lr)
     rng = np.random.default_rng (args.seed * 1000 + rank)
-    x_train, y_train, x_val, y_val = data
+    x_train, y_train, x_val, y_val, k_val = data
     n_train = x_train.shape[0]
     span = args.warm + args.chunks * args.chunk
     pieces = val_pieces (x_val.shape[0], args.workers * args.val_per_worker, args.val_warm)
@@ -86,7 +108,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
         for k in range (args.chunks):
             a = args.warm + k * args.chunk
             out, state = net (xb[:, a:a + args.chunk], state)
-            loss = pe_esr (out, yb[:, a:a + args.chunk])
+            loss = train_loss (out, yb[:, a:a + args.chunk], args)
             opt.zero_grad ()
             loss.backward ()
             grads[rank].copy_ (torch.cat ([p.grad.view (-1) for p in params]))
@@ -107,8 +129,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                 log (args, "step %d lr %.2e train ESR %.4f (%.2f s/step)" % (step, lr_at (args, step), float (loss),
                                                                            (time.time () - t0) / step))
             if step % args.val_every == 0 or step >= min (args.steps, args.stop_at):
-                err = 0.0
-                energy = 0.0
+                sums = torch.zeros (2 + 2 * len (BANDS), dtype=torch.float64)
                 with torch.no_grad ():
                     for w, s, e in mine:
                         xv = x_val[w:e].view (1, -1, 1)
@@ -117,13 +138,24 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                         tv = y_val[s:e].double ()
                         py = yv[1:] - 0.85 * yv[:-1]
                         pt = tv[1:] - 0.85 * tv[:-1]
-                        err += float (torch.sum ((pt - py) ** 2))
-                        energy += float (torch.sum (pt ** 2))
-                val_stats[rank, 0] = err
-                val_stats[rank, 1] = energy
+                        e2 = (pt - py) ** 2
+                        t2 = pt ** 2
+                        sums[0] += float (torch.sum (e2))
+                        sums[1] += float (torch.sum (t2))
+                        kv = k_val[s + 1:e]
+                        for b, (lo, hi) in enumerate (BANDS):
+                            m = (kv >= lo) & (kv < hi)
+                            sums[2 + 2 * b] += float (torch.sum (e2[m]))
+                            sums[3 + 2 * b] += float (torch.sum (t2[m]))
+                val_stats[rank].copy_ (sums)
                 barrier.wait ()
                 if rank == 0:
-                    v = float (val_stats[:, 0].sum () / val_stats[:, 1].sum ())
+                    tot = val_stats.sum (0)
+                    v = float (tot[0] / tot[1])
+                    bands = " ".join ("%.4f" % float (tot[2 + 2 * b] / max (float (tot[3 + 2 * b]), 1e-30))
+                                      for b in range (len (BANDS)))
+                    save (os.path.join (args.run, "ckpt_%05d.pt" % step), {"model": net.state_dict (), "step": step,
+                                                                         "val_esr": v, "seed": args.seed})
                     tag = ""
                     if v < best:
                         best = v
@@ -132,7 +164,8 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                         tag = " (best, saved)"
                     save (os.path.join (args.run, "latest.pt"), {"model": net.state_dict (), "step": step,
                                                                  "val_esr": v, "seed": args.seed})
-                    log (args, "step %d held-out ESR %.5f%s; %.1f min" % (step, v, tag, (time.time () - t0) / 60))
+                    log (args, "step %d held-out ESR %.5f%s; by knob band %s; %.1f min"
+                         % (step, v, tag, bands, (time.time () - t0) / 60))
                     if (time.time () - t0) / 60.0 > args.max_minutes:
                         log (args, "time limit reached")
                         flags[0] = 1
@@ -159,6 +192,11 @@ def main ():
     p.add_argument ("--lr", type=float, default=3e-3)
     p.add_argument ("--lr-end", type=float, default=0.03, help="final learning rate as a share of --lr")
     p.add_argument ("--warmup", type=int, default=100)
+    p.add_argument ("--init", help="start from the network of this checkpoint")
+    p.add_argument ("--seg-weight", type=float, default=0.0, help="share of the per-segment ESR in the loss")
+    p.add_argument ("--seg-floor", type=float, default=1e-4,
+                    help="pre-emphasised RMS below which a segment's ratio is damped")
+    p.add_argument ("--dc-weight", type=float, default=0.0, help="weight of the DC term")
     p.add_argument ("--clip", type=float, default=1.0)
     p.add_argument ("--val-every", type=int, default=250)
     p.add_argument ("--val-per-worker", type=int, default=8)
@@ -173,10 +211,10 @@ def main ():
     os.makedirs (args.run, exist_ok=True)
     d = np.load (args.data)
     data = [torch.from_numpy (np.ascontiguousarray (d[k], dtype=np.float32)).share_memory_ ()
-            for k in ("train_in", "train_out", "val_in", "val_out")]
+            for k in ("train_in", "train_out", "val_in", "val_out", "val_knob")]
     n_params = sum (q.numel () for q in amp_net.AmpNet ().parameters ())
     grads = torch.zeros (args.workers, n_params).share_memory_ ()
-    val_stats = torch.zeros (args.workers, 2, dtype=torch.float64).share_memory_ ()
+    val_stats = torch.zeros (args.workers, 2 + 2 * len (BANDS), dtype=torch.float64).share_memory_ ()
     flags = torch.zeros (1, dtype=torch.int32).share_memory_ ()
     barrier = mp.Barrier (args.workers)
     log (args, "training %d parameters on %.1f s, held-out %.1f s, %d workers x %d segments, %s"
