@@ -14,7 +14,7 @@ struct SseOps
 {
     using V = __m128;
     using I = __m128i;
-    static constexpr int batch = 12;
+    static constexpr int batch = 3; // more vectors in lockstep spill out of the 16 registers
     static constexpr int lanes = 4;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
