@@ -7,13 +7,19 @@ The engine runs the network as the rate of change of an integrator:
 with r = 96000 / processing rate (0.5 .. 1.09) and mix 0.53. The network
 is fitted to a speaker-like first-order dynamic of our own design, given
 per 96 kHz sample:
-    target (x) = L * tanh (x / L)                 cone excursion limit, L = 1.6
-    rate (y)   = a0 * (1 + 0.35 * tanh (y)^2)     stiffening suspension
+    target (x) = L * tanh (x / L)                 cone excursion limit, L = 1.6 s
+    rate (y)   = a0 * (1 + 0.35 * tanh (y / s)^2) stiffening suspension
     o (x, y)   = rate (y) * (target (x) - y)
 with a0 = 1 - exp (-2 pi 5000 / 96000): a 5 kHz one-pole lag that
 speeds up at large excursion and saturates gently at high level. The
-input x is the convolved signal * 0.12589254 * 10, about the level of
-the amplifier output.
+input x is the convolved signal * 0.12589254 * 10; s is its level against
+the amplifier output (--input-scale). The impulse response made with
+make_ir.py --level-db 18 puts x about 20 dB above the amplifier output,
+so s defaults to 10.
+
+The dynamic is o_s (s x, s y) = s * o_1 (x, y), so the network is fitted at
+s = 1 and the scale is folded into its first and last layers; the state
+slope do/dy, and with it the stability check, does not change with s.
 """
 
 import argparse
@@ -32,11 +38,13 @@ A0 = 1.0 - math.exp (-2.0 * math.pi * 5000.0 / common.RATE)
 X_RANGE = 2.5
 Y_RANGE = 1.7
 STEPS = (0.5, 96000.0 / 88200.0)
+INPUT_SCALE = 10.0
 
 
-def design_rate (x, y):
+def design_rate (x, y, scale=1.0):
     lib = torch if isinstance (x, torch.Tensor) else np
-    return A0 * (1.0 + 0.35 * lib.tanh (y) ** 2) * (LIMIT * lib.tanh (x / LIMIT) - y)
+    limit = LIMIT * scale
+    return A0 * (1.0 + 0.35 * lib.tanh (y / scale) ** 2) * (limit * lib.tanh (x / limit) - y)
 
 
 class CabNet (torch.nn.Module):
@@ -53,6 +61,14 @@ class CabNet (torch.nn.Module):
         # torch keeps [out, in]; the document wants input-major [in, out]
         return [(l.weight.detach ().numpy ().T.copy (), l.bias.detach ().numpy ().copy ())
                 for l in (self.l1, self.l2, self.l3)]
+
+    def rescale (self, s):
+        """Turns the net fitted at unit level into the one for inputs and
+        state s times larger and an output s times larger."""
+        with torch.no_grad ():
+            self.l1.weight /= s
+            self.l3.weight *= s
+            self.l3.bias *= s
 
 
 def training_points (n, gen):
@@ -111,18 +127,18 @@ def net_numpy (layers, x, y, tanh):
     return (h2 @ k3 + b3)[..., 0]
 
 
-def stability (net):
+def stability (net, scale=1.0):
     """Slope of the network output against its state over the operating box,
     and the integrator's per-step factor 1 + r * do/dy at both step ends."""
-    xs = torch.linspace (-X_RANGE, X_RANGE, 201)
-    ys = torch.linspace (-Y_RANGE, Y_RANGE, 201)
+    xs = torch.linspace (-X_RANGE * scale, X_RANGE * scale, 201)
+    ys = torch.linspace (-Y_RANGE * scale, Y_RANGE * scale, 201)
     gx, gy = torch.meshgrid (xs, ys, indexing="ij")
     xy = torch.stack ([gx.reshape (-1), gy.reshape (-1)], 1).requires_grad_ (True)
     o = net (xy)
     d = torch.autograd.grad (o.sum (), xy)[0][:, 1].detach ().numpy ()
     # the same slope with the engine's tanh approximation, by central difference
     layers = net.layers ()
-    e = 1e-3
+    e = 1e-3 * scale
     x = gx.reshape (-1).numpy ()
     y = gy.reshape (-1).numpy ()
     d_fast = (net_numpy (layers, x, y + e, fast_tanh).astype (np.float64)
@@ -164,42 +180,47 @@ def run_integrator_fast (layers, x, step, mix):
     return out
 
 
-def golden_input (n=400):
-    # decaying plucked note at about the amplifier output level (peak ~1.1)
+def golden_input (n=400, scale=1.0):
+    # decaying plucked note at about the network's input level (peak ~1.1 s)
     t = np.arange (n) / common.RATE
     f0 = 329.63
     sig = sum (np.sin (2 * np.pi * f0 * k * t + 0.7 * k) / k ** 0.8 for k in range (1, 8))
     env = np.minimum (1.0, t / 0.0003) * np.exp (-t / 0.004)
     x = sig * env
-    return (1.1 * x / np.max (np.abs (x))).astype (np.float32)
+    return (1.1 * scale * x / np.max (np.abs (x))).astype (np.float32)
 
 
 def main ():
     p = argparse.ArgumentParser (description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument ("--seed", type=int, default=1)
     p.add_argument ("--quick", action="store_true", help="short fit, for a placeholder")
+    p.add_argument ("--input-scale", type=float, default=INPUT_SCALE,
+                    help="level of the network input against the amplifier output (default %g, +20 dB)" % INPUT_SCALE)
     root = common.repo_root ()
     p.add_argument ("--out", default=os.path.join (root, "resources", "models", "Cab1960Vintage_best_data_2x16.json"))
     p.add_argument ("--golden", default=os.path.join (root, "tests", "data", "cab_golden.json"))
     a = p.parse_args ()
     torch.set_num_threads (1)
     net, rms = train (a.seed, a.quick)
-    print ("fit: rms error of o over the training box %.3g (design o spans about +-%.2f)" % (rms, A0 * 3))
-    st = stability (net)
+    print ("fit at unit level: rms error of o over the training box %.3g (design o spans about +-%.2f)" % (rms, A0 * 3))
+    s = a.input_scale
+    net.rescale (s)
+    st = stability (net, s)
     print ("stability over x in [-%.1f, %.1f], y in [-%.1f, %.1f], r in [0.5, 1.09]: do/dy in [%.4f, %.4f], "
-           "max |1 + r do/dy| = %.4f -> %s" % (X_RANGE, X_RANGE, Y_RANGE, Y_RANGE, st["slope_min"], st["slope_max"],
-                                               st["factor_max_abs"], "stable" if st["stable"] else "NOT STABLE"))
+           "max |1 + r do/dy| = %.4f -> %s" % (X_RANGE * s, X_RANGE * s, Y_RANGE * s, Y_RANGE * s, st["slope_min"],
+                                               st["slope_max"], st["factor_max_abs"],
+                                               "stable" if st["stable"] else "NOT STABLE"))
     if not st["stable"]:
         print ("error: the integrator would not contract; nothing written", file=sys.stderr)
         return 1
     layers = net.layers ()
-    x = golden_input ()
+    x = golden_input (scale=s)
     ref = run_integrator_torch (net, x, 1.0, common.CAB_MIX)
     fast = run_integrator_fast (layers, x, 1.0, common.CAB_MIX)
     design = np.zeros_like (x)
     y = 0.0
     for n, xn in enumerate (x):
-        y += float (design_rate (np.float64 (xn), np.float64 (y)))
+        y += float (design_rate (np.float64 (xn), np.float64 (y), s))
         design[n] = xn + (y - xn) * common.CAB_MIX
     print ("golden: max |torch - fastTanh| = %.3g, max |net - design| = %.3g"
            % (np.max (np.abs (ref - fast)), np.max (np.abs (ref - design))))

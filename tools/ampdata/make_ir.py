@@ -18,6 +18,10 @@ Body after the direct part: three early box reflections (0.7, 1.3 and 2.2 ms,
 -14 to -22 dB) and a diffuse tail of noise decaying with a 35 ms time
 constant, both filtered by the same response; the tail holds about 3 % of the
 energy. The seed of the tail noise is fixed.
+
+Level: the engine follows the convolution with -18 dB, +20 dB, the cabinet
+network and -20 dB, so a passband gain of 18 dB keeps the whole cabinet
+stage within a few dB of the amplifier output (check_levels.py measures it).
 """
 
 import argparse
@@ -90,7 +94,7 @@ def add_body (h, seed=5):
     return out
 
 
-def make_ir (peak_index=28, length=24470, level_db=-2.0):
+def make_ir (peak_index=28, length=24470, level_db=18.0):
     f = np.fft.fftfreq (FFT, 1.0 / common.RATE)
     mag = 10.0 ** (magnitude_db (np.abs (f)) / 20.0)
     h = add_body (minimum_phase (mag))
@@ -146,8 +150,8 @@ def main ():
     p = argparse.ArgumentParser (description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument ("--peak", type=int, default=28, help="sample index of the main peak (default 28)")
     p.add_argument ("--length", type=int, default=24470, help="length in samples (default 24470)")
-    p.add_argument ("--level-db", type=float, default=-2.0,
-                    help="mean power gain between 100 Hz and 4 kHz in dB (default -2)")
+    p.add_argument ("--level-db", type=float, default=18.0,
+                    help="mean power gain between 100 Hz and 4 kHz in dB (default 18)")
     p.add_argument ("--out", default=os.path.join (common.repo_root (), "resources", "models", "OrigV4mod_Sense3.wav"))
     a = p.parse_args ()
     try:
