@@ -148,7 +148,7 @@ def read_wav24 (path):
 
 def main ():
     p = argparse.ArgumentParser (description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument ("--peak", type=int, default=28, help="sample index of the main peak (default 28)")
+    p.add_argument ("--peak", type=int, default=16, help="sample index of the main peak (default 16, where the chain delay at 48 kHz matches the reported latency)")
     p.add_argument ("--length", type=int, default=24470, help="length in samples (default 24470)")
     p.add_argument ("--level-db", type=float, default=18.0,
                     help="mean power gain between 100 Hz and 4 kHz in dB (default 18)")
