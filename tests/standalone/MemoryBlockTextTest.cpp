@@ -1,4 +1,5 @@
 #include "MemoryBlockText.h"
+#include "StateChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -6,25 +7,10 @@
 
 namespace
 {
-// Written from the description of the format, independently of both the framework and our reader.
+// The independent encoder of the test helpers, written from the description of the format.
 std::string referenceEncode (const std::vector<uint8_t>& bytes)
 {
-    static const char* alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string out = std::to_string (bytes.size()) + ".";
-    const size_t bits = bytes.size() * 8;
-
-    for (size_t first = 0; first < bits; first += 6)
-    {
-        int v = 0;
-
-        for (size_t b = 0; b < 6 && first + b < bits; ++b)
-            if ((bytes[(first + b) / 8] >> ((first + b) % 8)) & 1)
-                v |= 1 << b;
-
-        out += alphabet[v];
-    }
-
-    return out;
+    return StateChunk::encodeText (bytes);
 }
 
 std::vector<uint8_t> randomBytes (size_t n, unsigned seed)
