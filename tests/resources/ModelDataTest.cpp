@@ -82,6 +82,14 @@ TEST (ModelData, LookupDecidesByHashAlone)
     int size = 0;
     EXPECT_EQ (ModelData::getNamedResource (collidingName, size), ModelData::LSTM48_load_96k_json);
     EXPECT_EQ (size, ModelData::LSTM48_load_96k_jsonSize);
+
+    // With the high byte taken as -14 this name collides too ('s' * 31 - 14 == 'o' * 31 + 'n');
+    // taken as 242 it would not, so finding the resource shows the lookup reads bytes as signed.
+    const char* highByteName = "LSTM48_load_96k_jss\xf2";
+    ASSERT_EQ (referenceHash (highByteName), referenceHash ("LSTM48_load_96k_json"));
+    size = 0;
+    EXPECT_EQ (ModelData::getNamedResource (highByteName, size), ModelData::LSTM48_load_96k_json);
+    EXPECT_EQ (size, ModelData::LSTM48_load_96k_jsonSize);
 }
 
 TEST (ModelData, AmplifierDocumentHasTheExpectedShapes)
