@@ -5,27 +5,27 @@
 
 namespace
 {
-    struct LookupCase
-    {
-        const char* name;
-        const char* expectedData; // null: not found
-        int expectedSize;
-    };
+struct LookupCase
+{
+    const char* name;
+    const char* expectedData; // null: not found
+    int expectedSize;
+};
 
-    // The loaders turn every embedded text into a string the same way.
-    std::string textOf (const char* data, int size)
-    {
-        juce::MemoryInputStream stream (data, (size_t) size, false);
-        return stream.readEntireStreamAsString().toStdString();
-    }
+// The loaders turn every embedded text into a string the same way.
+std::string textOf (const char* data, int size)
+{
+    juce::MemoryInputStream stream (data, (size_t) size, false);
+    return stream.readEntireStreamAsString().toStdString();
+}
 
-    int32_t referenceHash (const char* name)
-    {
-        uint32_t h = 0;
-        for (auto* p = name; *p != 0; ++p)
-            h = h * 31u + (uint32_t) (int32_t) (signed char) *p;
-        return (int32_t) h;
-    }
+int32_t referenceHash (const char* name)
+{
+    uint32_t h = 0;
+    for (auto* p = name; *p != 0; ++p)
+        h = h * 31u + (uint32_t) (int32_t) (signed char) *p;
+    return (int32_t) h;
+}
 }
 
 TEST (ModelData, LookupByName)
@@ -70,7 +70,6 @@ TEST (ModelData, NameHashTreatsHighBytesAsSigned)
 
     // 0xFF counts as -1, not 255: "a\xff" is 97 * 31 - 1.
     EXPECT_EQ (referenceHash ("a\xff"), 97 * 31 - 1);
-
 }
 
 TEST (ModelData, LookupDecidesByHashAlone)
@@ -101,7 +100,8 @@ TEST (ModelData, AmplifierDocumentHasTheExpectedShapes)
     EXPECT_EQ (modelData.at ("skip"), 1);
 
     const auto& sd = doc.at ("state_dict");
-    const auto rows = [&] (const char* key) { return sd.at (key).size(); };
+    const auto rows = [&] (const char* key)
+    { return sd.at (key).size(); };
     EXPECT_EQ (rows ("rec.weight_ih_l0"), 192u);
     EXPECT_EQ (sd.at ("rec.weight_ih_l0")[0].size(), 1u);
     EXPECT_EQ (rows ("rec.weight_hh_l0"), 192u);
@@ -156,7 +156,8 @@ TEST (ModelData, ImpulseResponseIsMono96kHz24Bit)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
-        new juce::MemoryInputStream (ModelData::OrigV4mod_Sense3_wav, (size_t) ModelData::OrigV4mod_Sense3_wavSize, false), true));
+        new juce::MemoryInputStream (ModelData::OrigV4mod_Sense3_wav, (size_t) ModelData::OrigV4mod_Sense3_wavSize, false),
+        true));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 1u);
     EXPECT_EQ (reader->sampleRate, 96000.0);
