@@ -60,9 +60,7 @@ void ModelRateAdapter::fit (const float* resampled, int k, float* out, int n)
     if (n <= 0)
         return;
 
-    if (leftover.empty())
-        leftover.resize (1, 0.0f);
-
+    jassert (! leftover.empty());
     auto& carried = leftover[0];
 
     if (k <= n - 2 || k >= n + 2)

@@ -27,7 +27,7 @@ struct ModelRateAdapter
     juce::AudioBuffer<float> upBuffer;
     juce::OwnedArray<LanczosResampler> downResamplers;
     juce::AudioBuffer<float> downBuffer;
-    std::vector<float> leftover;
+    std::vector<float> leftover = std::vector<float> (1, 0.0f);
     bool leftoverPending = false;
 
     /** Last sample of the previous fitted block; repeated when a block comes up one short. */

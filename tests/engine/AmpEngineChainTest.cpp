@@ -274,7 +274,6 @@ TEST (AmpEngineChain, FittingKeepsTheStreamInOrderWithSingleRepeatsAndDrops)
     // A ramp cut into chunks of N - 1, N or N + 1 comes out in order: each step is a repeat (0),
     // the next sample (1) or one dropped (2), and nothing is cleared.
     ModelRateAdapter adapter;
-    adapter.leftover = { 0.0f };
     juce::Random random (7);
 
     float next = 1.0f, last = 0.0f;
