@@ -77,6 +77,17 @@ void EqualiserBand::reset()
     updateCoefficients (freq.current, qVal.current, gain.current);
 }
 
+template <typename Filter>
+EqualiserBand::Coefficients EqualiserBand::withFirstOrder (Coefficients c, float f, double sampleRate)
+{
+    Filter filter;
+    filter.calcCoefs (f, (float) sampleRate);
+    c.fb[0] = filter.b[0];
+    c.fb[1] = filter.b[1];
+    c.fa1 = filter.a[1];
+    return c;
+}
+
 EqualiserBand::Coefficients EqualiserBand::design (int type, float f, float q, float linearGain, double sampleRate)
 {
     Coefficients c;
@@ -89,16 +100,14 @@ EqualiserBand::Coefficients EqualiserBand::design (int type, float f, float q, f
         return c;
 
     c.passThrough = false;
-    auto g = std::tan (M_PI * (double) f / sampleRate);
 
-    if (type == firstOrderHighPass || type == firstOrderLowPass)
-    {
-        const auto a0 = 1.0 + g;
-        c.fb[0] = (float) ((type == firstOrderHighPass ? 1.0 : g) / a0);
-        c.fb[1] = (float) ((type == firstOrderHighPass ? -1.0 : g) / a0);
-        c.fa1 = (float) ((g - 1.0) / a0);
-        return c;
-    }
+    if (type == firstOrderHighPass)
+        return withFirstOrder<FirstOrderHPF> (c, f, sampleRate);
+
+    if (type == firstOrderLowPass)
+        return withFirstOrder<FirstOrderLPF> (c, f, sampleRate);
+
+    auto g = std::tan (M_PI * (double) f / sampleRate);
 
     auto k = 1.0 / (double) q;
     const auto A = std::sqrt ((double) linearGain);

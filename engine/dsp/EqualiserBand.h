@@ -72,6 +72,11 @@ private:
     };
 
     static Coefficients design (int type, float f, float q, float linearGain, double sampleRate);
+
+    /** The first-order types use the coefficients of the stand-alone first-order filters. */
+    template <typename Filter>
+    static Coefficients withFirstOrder (Coefficients c, float f, double sampleRate);
+
     void updateCoefficients (float f, float q, float g) noexcept;
 
     double fs = 48000.0;
