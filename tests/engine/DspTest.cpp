@@ -54,6 +54,16 @@ double measuredGain (const std::function<float (float)>& process, double f, doub
 }
 
 double toDb (double g) { return 20.0 * std::log10 (g); }
+
+// Measured gain in decibels of a filter run sample by sample.
+template <typename Filter>
+double measuredDb (Filter& filter, double f, double fs)
+{
+    return toDb (measuredGain ([&] (float x)
+                               { return filter.processSample (x); },
+                               f,
+                               fs));
+}
 }
 
 TEST (DspLevelDetector, CoefficientsAndDirection)
@@ -136,12 +146,7 @@ TEST (DspSecondOrderHPF, MinusThreeDecibelsAtCutoff)
     // The running filter has the designed response.
     SecondOrderHPF hpf;
     hpf.calcCoefs (1000.0f, 0.70710678f, 48000.0f);
-    EXPECT_NEAR (toDb (measuredGain ([&] (float x)
-                                     { return hpf.processSample (x); },
-                                     1000.0,
-                                     48000.0)),
-                 -3.0103,
-                 0.02);
+    EXPECT_NEAR (measuredDb (hpf, 1000.0, 48000.0), -3.0103, 0.02);
     hpf.reset();
     float block[64];
     std::fill (block, block + 64, 1.0f);
@@ -159,24 +164,9 @@ TEST (DspFirstOrderFilters, MinusThreeDecibelsAtCutoff)
         lp.calcCoefs (fc, 48000.0f);
         EXPECT_NEAR (magnitudeDb (hp.b, hp.a, 1, fc, 48000.0), -3.0103, 0.01) << fc;
         EXPECT_NEAR (magnitudeDb (lp.b, lp.a, 1, fc, 48000.0), -3.0103, 0.01) << fc;
-        EXPECT_NEAR (toDb (measuredGain ([&] (float x)
-                                         { return lp.processSample (x); },
-                                         0.0,
-                                         48000.0)),
-                     0.0,
-                     0.001);
-        EXPECT_NEAR (toDb (measuredGain ([&] (float x)
-                                         { return hp.processSample (x); },
-                                         24000.0,
-                                         48000.0)),
-                     0.0,
-                     0.001);
-        EXPECT_NEAR (toDb (measuredGain ([&] (float x)
-                                         { return hp.processSample (x); },
-                                         fc,
-                                         48000.0)),
-                     -3.0103,
-                     0.02);
+        EXPECT_NEAR (measuredDb (lp, 0.0, 48000.0), 0.0, 0.001);
+        EXPECT_NEAR (measuredDb (hp, 24000.0, 48000.0), 0.0, 0.001);
+        EXPECT_NEAR (measuredDb (hp, fc, 48000.0), -3.0103, 0.02);
     }
 }
 
