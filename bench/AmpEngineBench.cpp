@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -29,6 +30,16 @@ std::vector<float> guitarLikeSignal (double rate, int length)
     }
 
     return out;
+}
+
+// Copies the next work.size() samples of source into work, wrapping round at the end.
+void nextBlock (const std::vector<float>& source, size_t& position, std::vector<float>& work)
+{
+    if (position + work.size() > source.size())
+        position = 0;
+
+    std::copy_n (source.begin() + (long) position, work.size(), work.begin());
+    position += work.size();
 }
 
 // Waits (bounded) for the loader thread to hand over the impulse response, then prepares
@@ -75,12 +86,7 @@ void BM_AmpEngine (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (position + (size_t) block > source.size())
-            position = 0;
-
-        std::copy (source.begin() + (long) position, source.begin() + (long) (position + (size_t) block), work.begin());
-        position += (size_t) block;
-
+        nextBlock (source, position, work);
         float* ch[] = { work.data() };
         juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
         engine->process (b);
@@ -124,12 +130,7 @@ void BM_AmpEngineStages (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (position + (size_t) block > source.size())
-            position = 0;
-
-        std::copy (source.begin() + (long) position, source.begin() + (long) (position + (size_t) block), work.begin());
-        position += (size_t) block;
-
+        nextBlock (source, position, work);
         float* ch[] = { work.data() };
         juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
 
