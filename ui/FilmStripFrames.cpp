@@ -4,6 +4,8 @@
 
 #include <AssetData.h>
 
+#include <array>
+
 namespace FilmStripFrames
 {
 static juce::String fourDigits (int n)
@@ -11,11 +13,32 @@ static juce::String fourDigits (int n)
     return juce::String (n).paddedLeft ('0', 4);
 }
 
+// Every frame's cache key, hashed once, so a paint that finds its frame cached builds no text.
+template <size_t count>
+static std::array<juce::int64, count> hashedFrameKeys (const char* prefix)
+{
+    std::array<juce::int64, count> keys {};
+
+    for (size_t n = 0; n < count; ++n)
+        keys[n] = imageAssetCacheKey (prefix + juce::String ((int) n));
+
+    return keys;
+}
+
+template <size_t count>
+static juce::Image findCachedFrame (const std::array<juce::int64, count>& keys, int frame)
+{
+    if (frame < 0 || (size_t) frame >= count)
+        return {};
+
+    return juce::ImageCache::getFromHashCode (keys[(size_t) frame]);
+}
+
 juce::Image loadKnobFrame (int frame)
 {
-    const juce::String keyText = "KnobAsset_" + juce::String (frame);
+    static const auto keys = hashedFrameKeys<knobFrameCount> ("KnobAsset_");
 
-    if (auto cached = juce::ImageCache::getFromHashCode (imageAssetCacheKey (keyText)); cached.isValid())
+    if (auto cached = findCachedFrame (keys, frame); cached.isValid())
         return cached;
 
     // Looked up by name in the resource list, so a missing frame simply decodes to nothing.
@@ -32,11 +55,17 @@ juce::Image loadKnobFrame (int frame)
         }
     }
 
-    return loadCachedImageAsset (keyText, data, size);
+    // Checks the cache again under the key text, which also covers frames outside the strip.
+    return loadCachedImageAsset ("KnobAsset_" + juce::String (frame), data, size);
 }
 
 juce::Image loadLampFrame (int frame)
 {
+    static const auto keys = hashedFrameKeys<lampFrameCount> ("LED_");
+
+    if (auto cached = findCachedFrame (keys, frame); cached.isValid())
+        return cached;
+
     const juce::String keyText = "LED_" + juce::String (frame);
 
     if (auto cached = juce::ImageCache::getFromHashCode (imageAssetCacheKey (keyText)); cached.isValid())
