@@ -186,7 +186,11 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     applyVolumeDb (workBuffer, lastInputVolumeDb, inputVolumeParameter->load());
-    raiseLevel (inputLevel, workBuffer.getMagnitude (0, n));
+    const float inputPeak = workBuffer.getMagnitude (0, n);
+    raiseLevel (inputLevel, inputPeak);
+
+    // With the gate off the work signal is unchanged, so its peak is the input peak.
+    float gatePeak = inputPeak;
 
     if (gateEnableParameter->load() > 0.5f)
     {
@@ -206,9 +210,11 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             monoGate.process (context);
         else
             stereoGate.process (context);
+
+        gatePeak = workBuffer.getMagnitude (0, n);
     }
 
-    raiseLevel (gateLevel, workBuffer.getMagnitude (0, n));
+    raiseLevel (gateLevel, gatePeak);
 
     const bool stereoWork = workBuffer.getNumChannels() >= 2;
 
