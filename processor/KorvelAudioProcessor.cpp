@@ -330,11 +330,15 @@ void KorvelAudioProcessor::feedDryDelay (const juce::AudioBuffer<float>& buffer)
     const int n = buffer.getNumSamples();
     const int channels = juce::jmin (buffer.getNumChannels(), dryDelayChannels);
 
+    // Only the newest samples can still come out of the line; older ones would be overwritten
+    // within this block, and the read position keeps its distance to the write position either way.
+    const int first = juce::jmax (0, n - (dryDelay.getMaximumDelayInSamples() + 1));
+
     for (int c = 0; c < channels; ++c)
     {
         const auto* x = buffer.getReadPointer (c);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = first; i < n; ++i)
         {
             dryDelay.pushSample (c, x[i]);
             dryDelay.popSample (c);
