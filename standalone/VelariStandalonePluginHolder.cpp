@@ -36,11 +36,7 @@ VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* setting
 
     createPlugin();
 
-    const bool inputRequired = channelConfiguration.size() > 0
-                                   ? channelConfiguration[0].first > 0
-                                   : (processor != nullptr && processor->getMainBusNumInputChannels() > 0);
-
-    init (inputRequired, preferredDefaultDeviceName);
+    init (getNumInputChannels() > 0, preferredDefaultDeviceName);
 }
 
 VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
@@ -69,10 +65,7 @@ void VelariStandalonePluginHolder::createPlugin()
     processor->disableNonMainBuses();
     processor->setRateAndBufferSizeDetails (44100, 512);
 
-    const int inputs = channelConfiguration.size() > 0 ? channelConfiguration[0].first : processor->getMainBusNumInputChannels();
-    const int outputs = channelConfiguration.size() > 0 ? channelConfiguration[0].second : processor->getMainBusNumOutputChannels();
-
-    processorHasPotentialFeedbackLoop = inputs > 0 && outputs > 0;
+    processorHasPotentialFeedbackLoop = getNumInputChannels() > 0 && getNumOutputChannels() > 0;
 }
 
 void VelariStandalonePluginHolder::deletePlugin()
