@@ -26,6 +26,29 @@ std::vector<char*> toPointers (std::vector<std::string>& strings)
     return p;
 }
 
+/** The command line and environment as execvpe takes them, built before the fork. */
+struct ExecArguments
+{
+    ExecArguments (const std::vector<std::string>& argv, const TestProcess::Environment& env)
+        : args (argv)
+    {
+        for (const auto& [key, value] : env)
+            envStrings.push_back (key + "=" + value);
+
+        argp = toPointers (args);
+        envp = toPointers (envStrings);
+    }
+
+    [[noreturn]] void run()
+    {
+        execvpe (argp[0], argp.data(), envp.data());
+        _exit (127);
+    }
+
+    std::vector<std::string> args, envStrings;
+    std::vector<char*> argp, envp;
+};
+
 int decodeStatus (int status)
 {
     if (WIFEXITED (status))
@@ -72,13 +95,7 @@ bool TestProcess::start (const std::vector<std::string>& argv, const Environment
     // A child that goes away must not take the test down through a broken pipe.
     signal (SIGPIPE, SIG_IGN);
 
-    std::vector<std::string> args (argv), envStrings;
-
-    for (const auto& [key, value] : env)
-        envStrings.push_back (key + "=" + value);
-
-    auto argp = toPointers (args);
-    auto envp = toPointers (envStrings);
+    ExecArguments command (argv, env);
 
     const int child = fork();
 
@@ -110,8 +127,7 @@ bool TestProcess::start (const std::vector<std::string>& argv, const Environment
         signal (SIGPIPE, SIG_DFL);
         prctl (PR_SET_PDEATHSIG, SIGKILL);
 
-        execvpe (argp[0], argp.data(), envp.data());
-        _exit (127);
+        command.run();
     }
 
     pid = child;
@@ -182,13 +198,7 @@ int TestProcess::run (const std::vector<std::string>& argv, const Environment& e
     if (pipe (fds) != 0)
         return -1;
 
-    std::vector<std::string> args (argv), envStrings;
-
-    for (const auto& [key, value] : env)
-        envStrings.push_back (key + "=" + value);
-
-    auto argp = toPointers (args);
-    auto envp = toPointers (envStrings);
+    ExecArguments command (argv, env);
 
     const int child = fork();
 
@@ -199,8 +209,7 @@ int TestProcess::run (const std::vector<std::string>& argv, const Environment& e
         dup2 (devNull, 2);
         ::close (fds[0]);
         ::close (fds[1]);
-        execvpe (argp[0], argp.data(), envp.data());
-        _exit (127);
+        command.run();
     }
 
     ::close (fds[1]);
