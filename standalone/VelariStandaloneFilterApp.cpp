@@ -13,12 +13,10 @@ PropertiesFile::Options VelariStandaloneFilterApp::makeSettingsOptions (const St
 {
     PropertiesFile::Options options;
 
-    const String makerFolder ("Tarnwick Digital");
-
     options.applicationName = applicationName;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-    options.folderName = makerFolder + (makerFolder.endsWithChar ('/') ? "" : "/") + "Torvane - Vexa";
+    options.folderName = "Tarnwick Digital/Torvane - Vexa"; // unused: StandaloneSettingsFiles takes the folders from VexaPaths
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
