@@ -165,8 +165,7 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         workBuffer.setSize (1, n, false, false, true);
         workBuffer.clear();
 
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.applyGain (c, 0, n, monoSumGain);
+        buffer.applyGain (0, n, monoSumGain);
 
         workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
         workBuffer.addFrom (0, 0, buffer, 1, 0, n);
