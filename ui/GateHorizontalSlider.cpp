@@ -9,9 +9,8 @@ GateHorizontalSlider::GateHorizontalSlider()
 void GateHorizontalSlider::paint (juce::Graphics& g)
 {
     const auto& b = floatBounds;
-    const double p = valueToProportionOfLength (getValue());
     const float t = 0.55f * b.getHeight();
-    const float cx = (float) ((double) b.getX() + ((double) b.getWidth() - t) * p + t / 2.0);
+    const float cx = thumbCentreX (t);
     const float a = 0.85f * t / 2.0f;
     const float m = b.getY() + b.getHeight() / 2.0f;
 
@@ -32,8 +31,7 @@ void GateHorizontalSlider::placeValueLabel()
 
     // The bubble follows a narrower thumb than the one drawn, so it drifts toward the ends.
     const auto& b = floatBounds;
-    const double p = valueToProportionOfLength (getValue());
-    const float c = (float) ((double) b.getX() + ((double) b.getWidth() - 0.3 * b.getHeight()) * p + 0.15 * b.getHeight());
+    const float c = thumbCentreX (0.3 * b.getHeight());
     const float x = (float) getX() + c - valueLabel->labelWidth / 2.0f;
     const float y = (float) getY() + 0.2f * b.getHeight() - valueLabel->labelGap - valueLabel->labelHeight;
 

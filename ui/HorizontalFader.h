@@ -17,7 +17,6 @@ public:
 
 private:
     float handleSide() const;
-    float handleCentreX();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalFader)
 };

@@ -24,3 +24,9 @@ void PopupLabelSlider::updateValueLabel()
     if (valueLabel->isVisible())
         placeValueLabel();
 }
+
+float PopupLabelSlider::thumbCentreX (double thumbWidth)
+{
+    const double p = valueToProportionOfLength (getValue());
+    return (float) ((double) floatBounds.getX() + ((double) floatBounds.getWidth() - thumbWidth) * p + thumbWidth / 2.0);
+}

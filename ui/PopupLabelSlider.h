@@ -14,6 +14,10 @@ public:
     virtual void placeValueLabel() {}
     void updateValueLabel() override;
 
+protected:
+    // Centre x of a thumb of the given width that travels the slider's whole width.
+    float thumbCentreX (double thumbWidth);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupLabelSlider)
 };
