@@ -48,9 +48,13 @@ TEST_F (SilentServerTest, ShutDownWhileAWorkerWaitsLeavesNothingBehind)
 
     NewsWorkerService::deleteInstance();
 
+    // A helper thread of the network library may still be on its way out, and the server's own
+    // thread notices the hang-up a moment later; both waits are bounded so they cannot hang.
+    for (int i = 0; i < 400 && countThreadsOfThisProcess() != threadsBefore; ++i)
+        std::this_thread::sleep_for (5ms);
+
     EXPECT_EQ (countThreadsOfThisProcess(), threadsBefore);
 
-    // The server's own thread notices the hang-up a moment later; bounded so it cannot hang.
     for (int i = 0; i < 400 && server.getNumConnectionsClosedByClient() == 0; ++i)
         std::this_thread::sleep_for (5ms);
 
