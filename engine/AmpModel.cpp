@@ -18,6 +18,7 @@ struct SseOps
     static constexpr int lanes = 4;
     // Sigmoids of the previous pass amid the multiply-adds: needs the spare registers of AVX.
     static constexpr bool finishInShadow = false;
+    static constexpr bool clampedActivations = false;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
     static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
@@ -34,6 +35,12 @@ struct SseOps
     static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
     static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
     static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
+    static VEXA_KERNEL_INLINE V min (V a, V b) noexcept { return _mm_min_ps (a, b); }
+    static VEXA_KERNEL_INLINE V max (V a, V b) noexcept { return _mm_max_ps (a, b); }
+    static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V p, __m128i k) noexcept
+    {
+        return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (p), _mm_slli_epi32 (k, 23)));
+    }
     static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
     static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
     static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }

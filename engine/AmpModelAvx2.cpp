@@ -14,6 +14,7 @@ struct Avx2Ops
     static constexpr int batch = 3;
     static constexpr int lanes = 8;
     static constexpr bool finishInShadow = true;
+    static constexpr bool clampedActivations = true;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
     static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }
@@ -30,6 +31,12 @@ struct Avx2Ops
     static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm256_andnot_ps (mask, b); }
     static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
     static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm256_or_ps (a, b); }
+    static VEXA_KERNEL_INLINE V min (V a, V b) noexcept { return _mm256_min_ps (a, b); }
+    static VEXA_KERNEL_INLINE V max (V a, V b) noexcept { return _mm256_max_ps (a, b); }
+    static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V p, __m256i k) noexcept
+    {
+        return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (p), _mm256_slli_epi32 (k, 23)));
+    }
     static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
     static VEXA_KERNEL_INLINE __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
     static VEXA_KERNEL_INLINE V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }

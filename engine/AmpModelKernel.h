@@ -63,9 +63,33 @@ struct Activations
         return Ops::mul (p, Ops::powerOfTwo (ki));
     }
 
+    // exp of a value in [-87, 88], where adding k to the exponent bits of the polynomial gives
+    // the product with 2^k exactly (at the very bottom a value that flush-to-zero reads as the
+    // same zero), so the multiply is saved.
+    static VEXA_KERNEL_INLINE V expInRange (V v) noexcept
+    {
+        const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
+        const auto k = Ops::toFloat (ki);
+        const auto r = Ops::add (Ops::sub (v, Ops::mul (k, Ops::set1 (0.693359375f))), Ops::mul (k, Ops::set1 (0.00021219444f)));
+
+        auto p = Ops::add (Ops::set1 (0.008395563f), Ops::mul (r, Ops::set1 (0.0013997796f)));
+        p = Ops::add (Ops::set1 (0.0416654f), Ops::mul (r, p));
+        p = Ops::add (Ops::set1 (0.16666277f), Ops::mul (r, p));
+        p = Ops::add (Ops::set1 (0.5f), Ops::mul (r, p));
+        p = Ops::add (Ops::add (Ops::set1 (1.0f), r), Ops::mul (Ops::mul (r, r), p));
+
+        return Ops::scaleByPowerOfTwo (p, ki);
+    }
+
     static VEXA_KERNEL_INLINE V sigmoid (V v) noexcept
     {
         const auto one = Ops::set1 (1.0f);
+        if constexpr (Ops::clampedActivations)
+        {
+            // Outside [-88, 87] the result is already 0 (flushed) or 1 in single precision.
+            const auto c = Ops::min (Ops::max (v, Ops::set1 (-88.0f)), Ops::set1 (87.0f));
+            return Ops::div (one, Ops::add (one, expInRange (Ops::sub (Ops::zero(), c))));
+        }
         auto s = Ops::div (one, Ops::add (one, exp (Ops::sub (Ops::zero(), v))));
         s = Ops::andNot (Ops::cmple (v, Ops::set1 (-expLimit)), s);
         return Ops::select (Ops::cmpge (v, Ops::set1 (expLimit)), one, s);
@@ -85,8 +109,17 @@ struct Activations
         const auto small = Ops::add (a, Ops::mul (Ops::mul (a, z), p));
 
         const auto e = Ops::add (a, a);
-        auto large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (exp (e), one)));
-        large = Ops::select (Ops::cmpge (e, Ops::set1 (expLimit)), one, large);
+        V large;
+        if constexpr (Ops::clampedActivations)
+        {
+            // From 2|v| = 87 on the exp form is already 1 in single precision.
+            large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (expInRange (Ops::min (e, Ops::set1 (87.0f))), one)));
+        }
+        else
+        {
+            large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (exp (e), one)));
+            large = Ops::select (Ops::cmpge (e, Ops::set1 (expLimit)), one, large);
+        }
 
         const auto t = Ops::select (Ops::cmplt (a, Ops::set1 (0.625f)), small, large);
         return Ops::bitOr (t, Ops::bitAnd (sign, v));
@@ -128,7 +161,18 @@ struct BatchOps
     VEXA_BATCH_BINARY (andNot)
     VEXA_BATCH_BINARY (bitAnd)
     VEXA_BATCH_BINARY (bitOr)
+    VEXA_BATCH_BINARY (min)
+    VEXA_BATCH_BINARY (max)
     #undef VEXA_BATCH_BINARY
+
+    static constexpr bool clampedActivations = Ops::clampedActivations;
+
+    static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V a, I k) noexcept
+    {
+        V r;
+        _Pragma ("GCC unroll 16") for (int i = 0; i < N; ++i) r.v[i] = Ops::scaleByPowerOfTwo (a.v[i], k.v[i]);
+        return r;
+    }
 
     static VEXA_KERNEL_INLINE V set1 (float x) noexcept
     {

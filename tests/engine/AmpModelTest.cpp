@@ -382,8 +382,16 @@ TEST (AmpModelProcess, VectorPathsAgree)
         std::string name;
         nlohmann::json doc;
     };
+    // Gate sums far beyond the range of the exponential: only the input weights are set, so every
+    // sum is exactly 120 x times a weight in (-1, 1) and the activations sweep through their limits.
+    auto saturated = makeRandomAmpDocument (31, 60.0f, 0.0f);
+    for (auto& row : saturated["state_dict"]["rec.weight_hh_l0"])
+        for (auto& w : row)
+            w = 0.0f;
+
     std::vector<Case> cases { { "random 19", makeRandomAmpDocument (19, 0.35f, 0.5f) },
-                              { "random 23", makeRandomAmpDocument (23, 0.35f, 0.5f) } };
+                              { "random 23", makeRandomAmpDocument (23, 0.35f, 0.5f) },
+                              { "saturated gates", saturated } };
 
     int size = 0;
     const auto* data = ModelData::getNamedResource ("LSTM48_load_96k_json", size);
@@ -405,7 +413,10 @@ TEST (AmpModelProcess, VectorPathsAgree)
 
             double worst = 0.0;
             for (size_t i = 0; i < x.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (b[i])) << c.name << " d " << d << " sample " << i;
                 worst = std::max (worst, (double) std::abs (a[i] - b[i]));
+            }
             EXPECT_LT (worst, 1.0e-6) << c.name << " d " << d;
             RecordProperty ("worst " + c.name + " d " + std::to_string (d), juce::String (worst, 3, true).toStdString());
         }
