@@ -18,7 +18,6 @@ struct SseOps
     static constexpr int lanes = 4;
     // Sigmoids of the previous pass amid the multiply-adds: needs the spare registers of AVX.
     static constexpr bool finishInShadow = false;
-    static constexpr bool clampedActivations = false;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
     static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
@@ -29,9 +28,7 @@ struct SseOps
     static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
     static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
     static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
-    static VEXA_KERNEL_INLINE V cmple (V a, V b) noexcept { return _mm_cmple_ps (a, b); }
     static VEXA_KERNEL_INLINE V cmplt (V a, V b) noexcept { return _mm_cmplt_ps (a, b); }
-    static VEXA_KERNEL_INLINE V cmpge (V a, V b) noexcept { return _mm_cmpge_ps (a, b); }
     static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
     static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
     static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
@@ -45,10 +42,6 @@ struct SseOps
     static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
     static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
     static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return v; }
-    static VEXA_KERNEL_INLINE V powerOfTwo (__m128i k) noexcept
-    {
-        return _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (k, 23), _mm_set1_epi32 (0x3f800000)));
-    }
 };
 
 const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: input, forget, candidate, output

@@ -39,29 +39,14 @@ void runAmpModelAvx2 (const AmpModelView& m, const float* in, float* out, int n)
 namespace
 {
 constexpr int cells = 48;
-constexpr float expLimit = 88.37626f;
 
-// The activations as in the scalar functions, operation by operation: every SSE lane gives
-// the bits of the scalar code; the AVX2 build fuses multiply-adds and differs by rounding only.
+// The activations as in the scalar functions, operation by operation: under flush-to-zero
+// every SSE lane gives the bits of the scalar code; the AVX2 build fuses multiply-adds and
+// differs by rounding only. Inputs are clamped to where the scalar results are already 0 or 1.
 template <typename Ops>
 struct Activations
 {
     using V = typename Ops::V;
-
-    static VEXA_KERNEL_INLINE V exp (V v) noexcept
-    {
-        const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
-        const auto k = Ops::toFloat (ki);
-        const auto r = Ops::add (Ops::sub (v, Ops::mul (k, Ops::set1 (0.693359375f))), Ops::mul (k, Ops::set1 (0.00021219444f)));
-
-        auto p = Ops::add (Ops::set1 (0.008395563f), Ops::mul (r, Ops::set1 (0.0013997796f)));
-        p = Ops::add (Ops::set1 (0.0416654f), Ops::mul (r, p));
-        p = Ops::add (Ops::set1 (0.16666277f), Ops::mul (r, p));
-        p = Ops::add (Ops::set1 (0.5f), Ops::mul (r, p));
-        p = Ops::add (Ops::add (Ops::set1 (1.0f), r), Ops::mul (Ops::mul (r, r), p));
-
-        return Ops::mul (p, Ops::powerOfTwo (ki));
-    }
 
     // exp of a value in [-87, 88], where adding k to the exponent bits of the polynomial gives
     // the product with 2^k exactly (at the very bottom a value that flush-to-zero reads as the
@@ -83,16 +68,10 @@ struct Activations
 
     static VEXA_KERNEL_INLINE V sigmoid (V v) noexcept
     {
+        // Outside [-88, 87] the result is already 0 (flushed) or 1 in single precision.
         const auto one = Ops::set1 (1.0f);
-        if constexpr (Ops::clampedActivations)
-        {
-            // Outside [-88, 87] the result is already 0 (flushed) or 1 in single precision.
-            const auto c = Ops::min (Ops::max (v, Ops::set1 (-88.0f)), Ops::set1 (87.0f));
-            return Ops::div (one, Ops::add (one, expInRange (Ops::sub (Ops::zero(), c))));
-        }
-        auto s = Ops::div (one, Ops::add (one, exp (Ops::sub (Ops::zero(), v))));
-        s = Ops::andNot (Ops::cmple (v, Ops::set1 (-expLimit)), s);
-        return Ops::select (Ops::cmpge (v, Ops::set1 (expLimit)), one, s);
+        const auto c = Ops::min (Ops::max (v, Ops::set1 (-88.0f)), Ops::set1 (87.0f));
+        return Ops::div (one, Ops::add (one, expInRange (Ops::sub (Ops::zero(), c))));
     }
 
     static VEXA_KERNEL_INLINE V tanh (V v) noexcept
@@ -109,17 +88,8 @@ struct Activations
         const auto small = Ops::add (a, Ops::mul (Ops::mul (a, z), p));
 
         const auto e = Ops::add (a, a);
-        V large;
-        if constexpr (Ops::clampedActivations)
-        {
-            // From 2|v| = 87 on the exp form is already 1 in single precision.
-            large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (expInRange (Ops::min (e, Ops::set1 (87.0f))), one)));
-        }
-        else
-        {
-            large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (exp (e), one)));
-            large = Ops::select (Ops::cmpge (e, Ops::set1 (expLimit)), one, large);
-        }
+        // From 2|v| = 87 on the exp form is already 1 in single precision.
+        const auto large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (expInRange (Ops::min (e, Ops::set1 (87.0f))), one)));
 
         const auto t = Ops::select (Ops::cmplt (a, Ops::set1 (0.625f)), small, large);
         return Ops::bitOr (t, Ops::bitAnd (sign, v));
@@ -155,17 +125,13 @@ struct BatchOps
     VEXA_BATCH_BINARY (sub)
     VEXA_BATCH_BINARY (mul)
     VEXA_BATCH_BINARY (div)
-    VEXA_BATCH_BINARY (cmple)
     VEXA_BATCH_BINARY (cmplt)
-    VEXA_BATCH_BINARY (cmpge)
     VEXA_BATCH_BINARY (andNot)
     VEXA_BATCH_BINARY (bitAnd)
     VEXA_BATCH_BINARY (bitOr)
     VEXA_BATCH_BINARY (min)
     VEXA_BATCH_BINARY (max)
     #undef VEXA_BATCH_BINARY
-
-    static constexpr bool clampedActivations = Ops::clampedActivations;
 
     static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V a, I k) noexcept
     {
@@ -204,20 +170,12 @@ struct BatchOps
         return r;
     }
 
-    static VEXA_KERNEL_INLINE V powerOfTwo (I a) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::powerOfTwo (a.v[k]);
-        return r;
-    }
-
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept
     {
         V r;
         _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::load (p + k * lanes);
         return r;
     }
-
     static VEXA_KERNEL_INLINE void store (float* p, V a) noexcept
     {
         _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) Ops::store (p + k * lanes, a.v[k]);
