@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 LanczosResampler::LanczosResampler()
 {
@@ -29,6 +30,8 @@ void LanczosResampler::prepare (double /*inputRate*/, double newRatio)
 {
     ratio = newRatio > 0.0 ? newRatio : 1.0;
     step = 1.0 / ratio;
+    stepWhole = (int64_t) std::floor (step);
+    stepFraction = (uint32_t) std::llround ((step - (double) stepWhole) * 4294967296.0);
 
     // Going down in rate the kernel is widened so that it also removes what would alias.
     constexpr int maxSupport = historySize / 4;
@@ -42,13 +45,14 @@ void LanczosResampler::prepare (double /*inputRate*/, double newRatio)
 void LanczosResampler::buildPhases()
 {
     const auto taps = 2 * support;
-    phases.assign ((size_t) ((numPhases + 1) * taps), 0.0f);
+    rowLength = (taps + 3) & ~3;
+    phases.assign ((size_t) ((numPhases + 1) * rowLength), 0.0f);
 
     for (int p = 0; p <= numPhases; ++p)
     {
         // Distance of the output instant from tap m, for a fractional position p / numPhases.
         const auto frac = (double) p / (double) numPhases;
-        auto* row = phases.data() + p * taps;
+        auto* row = phases.data() + p * rowLength;
         double sum = 0.0;
         for (int m = 0; m < taps; ++m)
         {
@@ -65,7 +69,7 @@ void LanczosResampler::reset() noexcept
     std::fill (history.begin(), history.end(), 0.0f);
     inputCount = 0;
     nextIndex = 0;
-    nextFrac = 0.0;
+    nextFraction = 0;
 }
 
 float LanczosResampler::kernel (double x) const noexcept
@@ -82,40 +86,65 @@ float LanczosResampler::kernel (double x) const noexcept
 int LanczosResampler::process (const float* in, float* out, int n) noexcept
 {
     constexpr int64_t mask = historySize - 1;
-    const auto taps = 2 * support;
     int produced = 0;
 
-    for (int i = 0; i < n; ++i)
+    // Locals, so that the stores to out need not reload the state.
+    float* const hist = history.data();
+    const float* const rows = phases.data();
+    const int length = rowLength;
+    const int lookahead = support;
+    const int64_t whole = stepWhole;
+    const uint32_t fraction = stepFraction;
+    int64_t received = inputCount;
+    int64_t index = nextIndex;
+    uint32_t frac = nextFraction;
+
+    // Inputs go into the history a chunk at a time before the outputs read them: a vector load
+    // over a sample stored just before cannot be forwarded from the store and would stall.
+    constexpr int chunk = historySize / 4;
+    for (int start = 0; start < n; start += chunk)
     {
-        const auto p = (size_t) (inputCount & mask);
-        history[p] = in[i];
-        history[p + historySize] = in[i];
-        ++inputCount;
+        const auto count = std::min (chunk, n - start);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto p = (size_t) ((received + i) & mask);
+            hist[p] = in[start + i];
+            hist[p + historySize] = in[start + i];
+        }
+        received += count;
 
         // An output instant t needs the inputs up to floor (t) + support.
-        while (nextIndex + support < inputCount)
+        while (index + lookahead < received)
         {
-            const auto* x = history.data() + ((nextIndex - support + 1) & mask);
-            const auto pos = nextFrac * (double) numPhases;
-            const auto phase = (int) pos;
-            const auto t = (float) (pos - (double) phase);
-            const auto* w0 = phases.data() + phase * taps;
-            const auto* w1 = w0 + taps;
+            // The mirrored history lets a row of taps (padded with zero weights to whole
+            // vectors) read past the wrap without a seam.
+            const auto* x = hist + ((index - lookahead + 1) & mask);
+            // The top 9 bits of the fraction pick the phase, the other 23 interpolate.
+            const auto phase = (int) (frac >> (32 - phaseBits));
+            const auto t = _mm_set1_ps ((float) (frac & ((1u << (32 - phaseBits)) - 1)) * (1.0f / (float) (1u << (32 - phaseBits))));
+            const auto* w0 = rows + phase * length;
+            const auto* w1 = w0 + length;
 
-            float a = 0.0f, b = 0.0f;
-            for (int m = 0; m < taps; ++m)
+            auto acc = _mm_setzero_ps();
+            for (int m = 0; m < length; m += 4)
             {
-                a += w0[m] * x[m];
-                b += w1[m] * x[m];
+                const auto a = _mm_load_ps (w0 + m);
+                const auto w = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (_mm_load_ps (w1 + m), a), t));
+                acc = _mm_add_ps (acc, _mm_mul_ps (w, _mm_loadu_ps (x + m)));
             }
-            out[produced++] = a + (b - a) * t;
+            acc = _mm_add_ps (acc, _mm_movehl_ps (acc, acc));
+            acc = _mm_add_ss (acc, _mm_shuffle_ps (acc, acc, 0x55));
+            out[produced++] = _mm_cvtss_f32 (acc);
 
-            nextFrac += step;
-            const auto whole = (int64_t) nextFrac;
-            nextIndex += whole;
-            nextFrac -= (double) whole;
+            // Fixed point keeps the loop-carried chain to integer adds.
+            const auto sum = (uint64_t) frac + fraction;
+            index += whole + (int64_t) (sum >> 32);
+            frac = (uint32_t) sum;
         }
     }
 
+    inputCount = received;
+    nextIndex = index;
+    nextFraction = frac;
     return produced;
 }

@@ -33,17 +33,21 @@ public:
 private:
     static constexpr int historySize = 4096;
     static constexpr int tableResolution = 1024;
-    static constexpr int numPhases = 512;
+    static constexpr int phaseBits = 9;
+    static constexpr int numPhases = 1 << phaseBits;
 
     float kernel (double x) const noexcept;
     void buildPhases();
 
     double ratio = 1.0, step = 1.0, cutoff = 1.0;
     int support = order;
+    int rowLength = 2 * order; // 2 * support rounded up to whole vectors of 4
     std::vector<float> table;
-    std::vector<float> phases; // numPhases + 1 rows of 2 * support normalised tap weights
+    std::vector<float> phases; // numPhases + 1 rows of 2 * support normalised tap weights, zero-padded
     std::vector<float> history; // mirrored: sample i at (i & mask) and (i & mask) + historySize
     int64_t inputCount = 0; // input samples received since reset
+    int64_t stepWhole = 1; // 1 / ratio in 32.32 fixed point
+    uint32_t stepFraction = 0;
     int64_t nextIndex = 0; // integer part of the next output instant, in input samples
-    double nextFrac = 0.0; // its fractional part
+    uint32_t nextFraction = 0; // its fractional part in units of 2^-32
 };
