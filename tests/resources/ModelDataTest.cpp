@@ -163,12 +163,25 @@ TEST (ModelData, ImpulseResponseIsMono96kHz24Bit)
     EXPECT_EQ (reader->sampleRate, 96000.0);
     EXPECT_EQ (reader->bitsPerSample, 24u);
     EXPECT_FALSE (reader->usesFloatingPointData);
-    EXPECT_GT (reader->lengthInSamples, 20000);
+    // At least 43 ms, so the box's low resonance and its tail are not cut short.
+    EXPECT_GE (reader->lengthInSamples, 4096);
 
     juce::AudioBuffer<float> ir (1, (int) reader->lengthInSamples);
     ASSERT_TRUE (reader->read (&ir, 0, ir.getNumSamples(), 0, true, false));
     EXPECT_GT (ir.getMagnitude (0, ir.getNumSamples()), 0.01f);
     EXPECT_LE (ir.getMagnitude (0, ir.getNumSamples()), 1.0f);
+
+    // The response has died away before its end: no step where it is cut.
+    const int samplesPerMs = 96;
+    const auto n = ir.getNumSamples();
+    const auto* x = ir.getReadPointer (0);
+    double total = 0.0, end = 0.0;
+    for (int i = 0; i < n; ++i)
+        total += (double) x[i] * x[i];
+    for (int i = n - 5 * samplesPerMs; i < n; ++i)
+        end += (double) x[i] * x[i];
+    EXPECT_LT (end, 1.0e-6 * total) << "energy of the last 5 ms";
+    EXPECT_LT (std::abs (x[n - 1]), 1.0e-4f * ir.getMagnitude (0, n));
 }
 
 TEST (ModelData, EqualiserTextIsByteExact)

@@ -15,9 +15,16 @@ Magnitude design (dB, summed):
   - a few small cone break-up ripples (+-1.5 dB) between 1.5 and 4.5 kHz
   - steep roll-off: 8th-order low-pass at 5.2 kHz plus a notch near 7.5 kHz
 Body after the direct part: three early box reflections (0.7, 1.3 and 2.2 ms,
--14 to -22 dB) and a diffuse tail of noise decaying with a 35 ms time
-constant, both filtered by the same response; the tail holds about 3 % of the
-energy. The seed of the tail noise is fixed.
+-14 to -22 dB) and a diffuse tail of noise decaying with a short time constant
+(--tail-ms, default 10 ms: a close-miked box, not a room), both filtered by the
+same response; the tail holds about 3 % of the energy. The seed of the tail
+noise is fixed.
+
+Length: the engine's zero-latency convolution costs in proportion to the
+response's length, so it is cut where the tail has died away (--length,
+default 6144 samples, 64 ms) and ends in a short raised-cosine fade
+(--fade-ms, default 3 ms) so there is no step at the cut. The tool refuses a cut
+that leaves more than -60 dB of the total energy behind.
 
 Level: the engine follows the convolution with -18 dB, +20 dB, the cabinet
 network and -20 dB, so a passband gain of 18 dB keeps the whole cabinet
@@ -77,7 +84,7 @@ def passband_gain_db (ir, lo=100.0, hi=4000.0):
     return 10.0 * np.log10 (np.mean (spec[band] ** 2))
 
 
-def add_body (h, seed=5):
+def add_body (h, tail_ms=10.0, seed=5):
     rate = common.RATE
     out = h.copy ()
     for delay_ms, gain_db in ((0.7, -14.0), (1.3, -18.0), (2.2, -22.0)):
@@ -86,7 +93,7 @@ def add_body (h, seed=5):
     rng = np.random.default_rng (seed)
     n = 30000
     t = np.arange (n) / rate
-    noise = rng.standard_normal (n) * np.exp (-t / 0.035) * np.minimum (1.0, t / 0.002)
+    noise = rng.standard_normal (n) * np.exp (-t / (tail_ms * 1e-3)) * np.minimum (1.0, t / 0.002)
     tail = np.convolve (noise, h[:4000])[:n]
     direct = np.sum (out[:n] ** 2)
     tail *= np.sqrt (0.03 / 0.97 * direct / np.sum (tail ** 2))
@@ -94,24 +101,46 @@ def add_body (h, seed=5):
     return out
 
 
-def make_ir (peak_index=28, length=24470, level_db=18.0):
+MAX_CUT_DB = -60.0
+
+
+def energy_after_db (h, index):
+    """Energy from sample index on, in dB of the whole response's energy."""
+    e = h ** 2
+    return 10.0 * np.log10 (max (np.sum (e[index:]), 1e-300) / np.sum (e))
+
+
+def make_ir (peak_index=16, length=6144, level_db=18.0, tail_ms=10.0, fade_ms=3.0):
+    """Returns the response and its cut figures (energy left after the cut and
+    energy taken by the fade, both in dB of the uncut response's energy)."""
+    if not tail_ms > 0.0 or not fade_ms >= 0.0:
+        raise common.ExportError ("tail time constant %g ms and fade %g ms must be positive" % (tail_ms, fade_ms))
     f = np.fft.fftfreq (FFT, 1.0 / common.RATE)
     mag = 10.0 ** (magnitude_db (np.abs (f)) / 20.0)
-    h = add_body (minimum_phase (mag))
+    h = add_body (minimum_phase (mag), tail_ms)
     natural_peak = int (np.argmax (np.abs (h[:2000])))
     shift = peak_index - natural_peak
     if shift < 0:
         raise common.ExportError ("peak index %d is before the response's own onset %d" % (peak_index, natural_peak))
-    ir = np.zeros (length)
+    fade = int (round (fade_ms * 1e-3 * common.RATE))
     take = length - shift
+    if take <= 0 or fade < 0 or fade >= length - peak_index:
+        raise common.ExportError ("length %d leaves no room for the peak at %d and a %d-sample fade" % (length, peak_index, fade))
+    cut_db = energy_after_db (h, take)
+    if cut_db > MAX_CUT_DB:
+        raise common.ExportError ("cutting at %d samples leaves %.1f dB of the energy behind (at most %.0f dB); "
+                                  "use a longer length or a shorter tail" % (length, cut_db, MAX_CUT_DB))
+    ir = np.zeros (length)
     ir[shift:] = h[:take]
-    # the pre-delay part is silence; fade out the last 15 %
-    fade = int (0.15 * length)
-    ir[-fade:] *= 0.5 * (1.0 + np.cos (np.linspace (0.0, np.pi, fade)))
+    # the pre-delay part is silence; a raised-cosine fade ends the response without a step
+    if fade > 0:
+        ir[-fade:] *= 0.5 * (1.0 + np.cos (np.linspace (0.0, np.pi, fade + 2)[1:-1]))
+    faded = h[:take] ** 2 - ir[shift:] ** 2
+    fade_db = 10.0 * np.log10 (max (np.sum (faded), 1e-300) / np.sum (h ** 2))
     ir *= 10.0 ** ((level_db - passband_gain_db (ir)) / 20.0)
     if int (np.argmax (np.abs (ir))) != peak_index:
         raise common.ExportError ("main peak moved to %d" % int (np.argmax (np.abs (ir))))
-    return ir
+    return ir, cut_db, fade_db
 
 
 def write_wav24 (path, samples, rate=common.RATE):
@@ -149,19 +178,22 @@ def read_wav24 (path):
 def main ():
     p = argparse.ArgumentParser (description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument ("--peak", type=int, default=16, help="sample index of the main peak (default 16, where the chain delay at 48 kHz matches the reported latency)")
-    p.add_argument ("--length", type=int, default=24470, help="length in samples (default 24470)")
+    p.add_argument ("--length", type=int, default=6144, help="length in samples (default 6144)")
+    p.add_argument ("--tail-ms", type=float, default=10.0, help="time constant of the diffuse tail in ms (default 10)")
+    p.add_argument ("--fade-ms", type=float, default=3.0, help="length of the fade at the end in ms (default 3)")
     p.add_argument ("--level-db", type=float, default=18.0,
                     help="mean power gain between 100 Hz and 4 kHz in dB (default 18)")
     p.add_argument ("--out", default=os.path.join (common.repo_root (), "resources", "models", "OrigV4mod_Sense3.wav"))
     a = p.parse_args ()
     try:
-        ir = make_ir (a.peak, a.length, a.level_db)
+        ir, cut_db, fade_db = make_ir (a.peak, a.length, a.level_db, a.tail_ms, a.fade_ms)
         write_wav24 (a.out, ir)
     except common.ExportError as e:
         print ("error: %s; nothing written" % e, file=sys.stderr)
         return 1
     print ("wrote %s: %d samples, peak %.4f at sample %d, passband gain %.2f dB"
            % (a.out, len (ir), np.max (np.abs (ir)), int (np.argmax (np.abs (ir))), passband_gain_db (ir)))
+    print ("energy left after the cut %.1f dB, taken by the fade %.1f dB (of the uncut response)" % (cut_db, fade_db))
     return 0
 
 
