@@ -120,9 +120,12 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
 }
 BENCHMARK (BM_AmpModelAgainstPlainLoops)->Arg (0)->Arg (1)->ArgName ("path");
 
+// Argument 1 keeps the network on its SSE code; 0 uses the best the CPU offers.
 static void BM_CabModel (benchmark::State& state)
 {
     CabModel model;
+    if (state.range (0) != 0)
+        model.setPath (CabModel::Path::sse);
     int size = 0;
     const auto* data = ModelData::getNamedResource ("Cab1960Vintage_best_data_2x16_json", size);
     loadCabModel (model, nlohmann::json::parse (embeddedText (data, size)));
@@ -145,4 +148,4 @@ static void BM_CabModel (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
     state.counters["ns_per_sample"] = benchmark::Counter ((double) (state.iterations() * block), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK (BM_CabModel);
+BENCHMARK (BM_CabModel)->Arg (0)->Arg (1)->ArgName ("sse_only");

@@ -6,6 +6,8 @@
 
 /** The dense cabinet network (2 -> 16 tanh -> 16 tanh -> 1) run as the rate of change of an
     integrator; the output blends the integrator with the input by `mix`.
+
+    The 16-value arrays are 32-byte aligned so that they also split into two groups of 8.
 */
 class CabModel
 {
@@ -13,26 +15,48 @@ public:
     static constexpr int numInputs = 2;
     static constexpr int numUnits = 16;
 
+    /** Which vector code `processSample` uses; `automatic` picks the best the CPU offers. */
+    enum class Path
+    {
+        automatic,
+        sse,
+        avx2
+    };
+
+    CabModel();
+
     float processSample (float x);
+
+    /** Chooses the vector code; asking for AVX2 on a CPU without it falls back to SSE. */
+    void setPath (Path path);
+    Path getPath() const noexcept { return activePath; }
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};
-    alignas (16) float layer1Outputs[numUnits] {};
-    alignas (16) float layer1Bias[numUnits] {};
-    alignas (16) float layer1Kernel[numInputs][numUnits] {};
-    alignas (16) float tanh1Outputs[numUnits] {};
-    alignas (16) float layer2Outputs[numUnits] {};
-    alignas (16) float layer2Bias[numUnits] {};
-    alignas (16) float layer2Kernel[numUnits][numUnits] {};
-    alignas (16) float tanh2Outputs[numUnits] {};
+    alignas (32) float layer1Outputs[numUnits] {};
+    alignas (32) float layer1Bias[numUnits] {};
+    alignas (32) float layer1Kernel[numInputs][numUnits] {};
+    alignas (32) float tanh1Outputs[numUnits] {};
+    alignas (32) float layer2Outputs[numUnits] {};
+    alignas (32) float layer2Bias[numUnits] {};
+    alignas (32) float layer2Kernel[numUnits][numUnits] {};
+    alignas (32) float tanh2Outputs[numUnits] {};
     alignas (16) float layer3Output[4] {};
     float layer3Bias = 0.0f;
-    alignas (16) float layer3Weights[numUnits] {};
+    alignas (32) float layer3Weights[numUnits] {};
 
     float step = 1.0f;
     float state = 0.0f;
     float mix = 1.0f;
+
+private:
+    float processSampleSse (float x);
+
+    Path activePath = Path::sse;
 };
+
+/** The AVX2 and FMA form of `CabModel::processSample`; call it only when the CPU has both. */
+float processCabSampleAvx2 (CabModel& model, float x);
 
 /** Fills the three dense layers from a cabinet document ("in_shape", "layers"). Structural
     problems leave the affected layer at zero; with `diagnostics` they are written to stdout.

@@ -1,3 +1,4 @@
+#include "AmpModel.h"
 #include "CabModel.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ Loaded whatLoaded (const CabModel& m)
              m.layer3Weights[15] == weight (0.3f, 15) && m.layer3Bias == bias (0.3f, 0) };
 }
 
+// The vector codes this CPU can run; every processing test covers each of them.
+std::vector<CabModel::Path> availablePaths()
+{
+    std::vector<CabModel::Path> paths { CabModel::Path::sse };
+    if (AmpModel::cpuHasAvx2Fma())
+        paths.push_back (CabModel::Path::avx2);
+    return paths;
+}
+
+const char* nameOf (CabModel::Path p) { return p == CabModel::Path::avx2 ? "avx2" : "sse"; }
+
 nlohmann::json readJson (const std::string& relative)
 {
     std::ifstream in (std::string (VEXA_SOURCE_DIR) + "/" + relative);
@@ -81,33 +93,107 @@ TEST (CabModelActivation, FastTanh)
         EXPECT_EQ (out[k], fastTanh (in[k])) << k;
 }
 
+TEST (CabModelProcess, PathChoice)
+{
+    const auto best = AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
+    EXPECT_EQ (CabModel().getPath(), best);
+
+    CabModel m;
+    m.setPath (CabModel::Path::sse);
+    EXPECT_EQ (m.getPath(), CabModel::Path::sse);
+    m.setPath (CabModel::Path::avx2);
+    EXPECT_EQ (m.getPath(), best);
+    m.setPath (CabModel::Path::automatic);
+    EXPECT_EQ (m.getPath(), best);
+}
+
 TEST (CabModelProcess, ZeroWeightsGiveTheInputShare)
 {
-    CabModel m;
-    m.mix = 0.53f;
-    for (float x : { 0.0f, 1.0f, -0.25f, 3.0f })
+    for (auto path : availablePaths())
     {
-        EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x);
-        EXPECT_EQ (m.state, 0.0f);
-    }
+        CabModel m;
+        m.setPath (path);
+        m.mix = 0.53f;
+        for (float x : { 0.0f, 1.0f, -0.25f, 3.0f })
+        {
+            EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x) << nameOf (path);
+            EXPECT_EQ (m.state, 0.0f) << nameOf (path);
+        }
 
-    CabModel unprepared; // mix 1 until the engine prepares it
-    EXPECT_EQ (unprepared.processSample (0.5f), 0.0f);
+        CabModel unprepared; // mix 1 until the engine prepares it
+        unprepared.setPath (path);
+        EXPECT_EQ (unprepared.processSample (0.5f), 0.0f) << nameOf (path);
+    }
 }
 
 TEST (CabModelProcess, IntegratesTheNetworkOutput)
 {
-    // Only the last bias set: o is that bias at every sample, y grows by o * step.
-    CabModel m;
-    m.layer3Bias = 0.1f;
-    m.step = 0.5f;
-    m.mix = 0.53f;
-    EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f);
-    EXPECT_FLOAT_EQ (m.state, 0.05f);
-    m.processSample (1.0f);
-    EXPECT_FLOAT_EQ (m.state, 0.1f);
-    EXPECT_EQ (m.lastOutput[3], 0.1f);
-    EXPECT_EQ (m.inputVector[1], 0.05f);
+    for (auto path : availablePaths())
+    {
+        // Only the last bias set: o is that bias at every sample, y grows by o * step.
+        CabModel m;
+        m.setPath (path);
+        m.layer3Bias = 0.1f;
+        m.step = 0.5f;
+        m.mix = 0.53f;
+        EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << nameOf (path);
+        EXPECT_FLOAT_EQ (m.state, 0.05f) << nameOf (path);
+        m.processSample (1.0f);
+        EXPECT_FLOAT_EQ (m.state, 0.1f) << nameOf (path);
+        EXPECT_EQ (m.lastOutput[3], 0.1f) << nameOf (path);
+        EXPECT_EQ (m.inputVector[1], 0.05f) << nameOf (path);
+    }
+}
+
+TEST (CabModelProcess, LayerMembersShowTheStep)
+{
+    // Every shown member is recomputed here in double precision from the ones before it.
+    for (auto path : availablePaths())
+    {
+        CabModel m;
+        m.setPath (path);
+        testing::internal::CaptureStdout();
+        loadCabModel (m, makeCabDocument());
+        testing::internal::GetCapturedStdout();
+        m.step = 0.5f;
+        m.mix = 0.53f;
+
+        for (float x : { 0.8f, -1.5f, 0.0f, 2.5f, -0.3f })
+        {
+            const auto y = m.state;
+            const auto out = m.processSample (x);
+            const auto where = std::string (nameOf (path)) + " x " + std::to_string (x);
+
+            EXPECT_EQ (m.inputVector[0], x) << where;
+            EXPECT_EQ (m.inputVector[1], y) << where;
+            EXPECT_EQ (m.inputVector[2], 0.0f) << where;
+            EXPECT_EQ (m.inputVector[3], 0.0f) << where;
+
+            double o = m.layer3Bias;
+            for (int j = 0; j < 16; ++j)
+            {
+                const auto pre1 = (double) m.layer1Bias[j] + (double) m.layer1Kernel[0][j] * x + (double) m.layer1Kernel[1][j] * y;
+                EXPECT_NEAR (m.layer1Outputs[j], pre1, 1.0e-6) << where << " unit " << j;
+                EXPECT_NEAR (m.tanh1Outputs[j], fastTanh (m.layer1Outputs[j]), 1.0e-6) << where << " unit " << j;
+
+                double pre2 = m.layer2Bias[j];
+                for (int i = 0; i < 16; ++i)
+                    pre2 += (double) m.layer2Kernel[i][j] * m.tanh1Outputs[i];
+                EXPECT_NEAR (m.layer2Outputs[j], pre2, 1.0e-5) << where << " unit " << j;
+                EXPECT_NEAR (m.tanh2Outputs[j], fastTanh (m.layer2Outputs[j]), 1.0e-6) << where << " unit " << j;
+
+                o += (double) m.layer3Weights[j] * m.tanh2Outputs[j];
+            }
+
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                EXPECT_NEAR (m.lastOutput[lane], o, 1.0e-5) << where;
+                EXPECT_EQ (m.layer3Output[lane], m.lastOutput[0]) << where;
+            }
+            EXPECT_NEAR (m.state, y + o * 0.5, 1.0e-5) << where;
+            EXPECT_NEAR (out, x + (m.state - x) * 0.53, 1.0e-6) << where;
+        }
+    }
 }
 
 TEST (CabModelLoad, Documents)
@@ -262,9 +348,10 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
     const auto expected = golden.at ("output").get<std::vector<float>>();
     ASSERT_EQ (x.size(), expected.size());
 
-    const auto run = [&] (const nlohmann::json& d)
+    const auto run = [&] (const nlohmann::json& d, CabModel::Path path)
     {
         CabModel m;
+        m.setPath (path);
         testing::internal::CaptureStdout();
         loadCabModel (m, d, true);
         const auto log = testing::internal::GetCapturedStdout();
@@ -277,14 +364,6 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
         return std::make_pair (worst, log);
     };
 
-    // The golden output uses the exact tanh; fastTanh is within 4e-5 of it (and much closer
-    // below |x| = 4), the integrator contracts, and the output takes 53 % of it: 1e-4 holds.
-    constexpr double tolerance = 1.0e-4;
-    const auto [worst, log] = run (doc);
-    EXPECT_LT (worst, tolerance);
-    EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
-    RecordProperty ("worstError", juce::String (worst, 3, true).toStdString());
-
     // A kernel read the wrong way round does not pass.
     auto transposed = doc;
     auto& kernel = transposed["layers"][1]["weights"][0];
@@ -292,5 +371,17 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
     for (size_t i = 0; i < 16; ++i)
         for (size_t j = 0; j < 16; ++j)
             kernel[i][j] = original[j][i];
-    EXPECT_GT (run (transposed).first, 10.0 * tolerance);
+
+    // The golden output uses the exact tanh; fastTanh is within 4e-5 of it (and much closer
+    // below |x| = 4), the integrator contracts, and the output takes 53 % of it: 1e-4 holds.
+    constexpr double tolerance = 1.0e-4;
+    for (auto path : availablePaths())
+    {
+        const auto [worst, log] = run (doc, path);
+        EXPECT_LT (worst, tolerance) << nameOf (path);
+        EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
+        RecordProperty (path == CabModel::Path::avx2 ? "worstErrorAvx2" : "worstErrorSse", juce::String (worst, 3, true).toStdString());
+
+        EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << nameOf (path);
+    }
 }
