@@ -29,6 +29,7 @@ target_compile_definitions (vexa_juce
         JUCE_WEB_BROWSER=0
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
+        JUCE_DSP_USE_STATIC_FFTW=1
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
         JUCE_USE_WINDOWS_MEDIA_FORMAT=0
@@ -42,6 +43,17 @@ target_compile_definitions (vexa_juce
         "JUCE_JACK_CLIENT_NAME=\"Torvane - Vexa\""
         JUCE_APPLICATION_NAME_STRING="Torvane - Vexa"
         JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+
+# JUCE's FFT (and with it the cabinet convolution) runs on our own transform, handed to it
+# through JUCE's static-FFTW entry points; it is part of this library so that every JUCE user
+# links it. No FFTW is used.
+target_sources (vexa_juce PRIVATE
+    "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
+    "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp")
+set_source_files_properties (
+    "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
+    "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp"
+    PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
 # Consumers compile against the module headers with the same settings, without the module sources.
 target_include_directories (vexa_juce INTERFACE $<TARGET_PROPERTY:vexa_juce,INCLUDE_DIRECTORIES>)

@@ -1,8 +1,9 @@
-# One static library per source folder; every .cpp below the folder (but app/) is part of it.
+# One static library per source folder; every .cpp below the folder (but app/ and fft/, which
+# are built elsewhere) is part of it.
 function (vexa_add_folder_library target folder)
     cmake_parse_arguments (ARG "" "" "LINK" ${ARGN})
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
-    list (FILTER sources EXCLUDE REGEX "^${folder}/app/")
+    list (FILTER sources EXCLUDE REGEX "^${folder}/(app|fft)/")
     if (NOT sources)
         add_library (${target} INTERFACE)
         target_include_directories (${target} INTERFACE "${folder}")
