@@ -1,6 +1,7 @@
 #include "FastFourierTransform.h"
 
 #include <cmath>
+#include <emmintrin.h>
 #include <utility>
 
 namespace
@@ -39,6 +40,21 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
         twiddles[(size_t) (2 * k + 1)] = (float) std::sin (a);
     }
 
+    // Per stage length 8 .. n, for each two neighbouring butterflies: their real parts twice
+    // each, then their imaginary parts with alternating sign, as the vector multiply wants them.
+    for (int len = 8; len <= size; len <<= 1)
+    {
+        stageOffsets.push_back ((int) stageTwiddles.size());
+        for (int j = 0; j < len / 2; j += 2)
+        {
+            const auto a0 = -2.0 * M_PI * (double) j / (double) len;
+            const auto a1 = -2.0 * M_PI * (double) (j + 1) / (double) len;
+            const auto c0 = (float) std::cos (a0), s0 = (float) std::sin (a0);
+            const auto c1 = (float) std::cos (a1), s1 = (float) std::sin (a1);
+            stageTwiddles.insert (stageTwiddles.end(), { c0, c0, c1, c1, -s0, s0, -s1, s1 });
+        }
+    }
+
     swapsFull = bitReversalSwaps (size);
     swapsHalf = bitReversalSwaps (size > 1 ? size / 2 : 1);
 }
@@ -50,12 +66,15 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
         return;
 
     const auto& swaps = m == size ? swapsFull : swapsHalf;
+    // Whole complex values move as 64-bit words.
     for (size_t s = 0; s < swaps.size(); s += 2)
     {
         auto* a = data + 2 * swaps[s];
         auto* b = data + 2 * swaps[s + 1];
-        std::swap (a[0], b[0]);
-        std::swap (a[1], b[1]);
+        const auto va = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (a));
+        const auto vb = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b));
+        _mm_storel_pi (reinterpret_cast<__m64*> (a), vb);
+        _mm_storel_pi (reinterpret_cast<__m64*> (b), va);
     }
 
     // Length-2 butterflies need no twiddle.
@@ -91,31 +110,29 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
         }
     }
 
-    const int stride = size / m;
-    const float conj = inverse ? -1.0f : 1.0f;
+    // Two butterflies per vector: x * w = x * (wr, wr) + swapped (x) * (-wi, wi).
+    const auto flip = _mm_castsi128_ps (_mm_set1_epi32 (inverse ? (int) 0x80000000 : 0));
+    int stage = 0;
 
-    for (int len = 8; len <= m; len <<= 1)
+    for (int len = 8; len <= m; len <<= 1, ++stage)
     {
         const int half = len >> 1;
-        const int step = stride * (m / len);
+        const float* w = stageTwiddles.data() + stageOffsets[(size_t) stage];
 
         for (int i = 0; i < m; i += len)
         {
             auto* lo = data + 2 * i;
             auto* hi = lo + 2 * half;
 
-            for (int j = 0; j < half; ++j)
+            for (int j = 0; j < half; j += 2)
             {
-                const float wr = twiddles[(size_t) (2 * j * step)];
-                const float wi = conj * twiddles[(size_t) (2 * j * step + 1)];
-                const float xr = hi[2 * j], xi = hi[2 * j + 1];
-                const float vr = xr * wr - xi * wi;
-                const float vi = xr * wi + xi * wr;
-                const float ur = lo[2 * j], ui = lo[2 * j + 1];
-                lo[2 * j] = ur + vr;
-                lo[2 * j + 1] = ui + vi;
-                hi[2 * j] = ur - vr;
-                hi[2 * j + 1] = ui - vi;
+                const auto wr = _mm_loadu_ps (w + 4 * j);
+                const auto wi = _mm_xor_ps (_mm_loadu_ps (w + 4 * j + 4), flip);
+                const auto x = _mm_loadu_ps (hi + 2 * j);
+                const auto v = _mm_add_ps (_mm_mul_ps (x, wr), _mm_mul_ps (_mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 3, 0, 1)), wi));
+                const auto u = _mm_loadu_ps (lo + 2 * j);
+                _mm_storeu_ps (lo + 2 * j, _mm_add_ps (u, v));
+                _mm_storeu_ps (hi + 2 * j, _mm_sub_ps (u, v));
             }
         }
     }

@@ -30,5 +30,7 @@ private:
 
     int order = 0, size = 1;
     std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved
+    std::vector<float> stageTwiddles; // per stage length from 8: (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1) per two butterflies
+    std::vector<int> stageOffsets;
     std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2
 };

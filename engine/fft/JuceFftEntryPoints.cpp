@@ -21,7 +21,9 @@ enum class Kind
 struct Plan
 {
     Plan (Kind k, int n)
-        : kind (k), size (n), transform (orderOf (n))
+        : kind (k)
+        , size (n)
+        , transform (orderOf (n))
     {
     }
 
