@@ -119,6 +119,8 @@ TEST (ChainLatency, MeasuredDelayStaysWithinTwoSamplesOfTheRecordedFigures)
 
         // The common device rate must report what the chain really does.
         if (c.rate == 48000.0)
+        {
             EXPECT_LE (std::abs (m.delay - c.reported), 2);
+        }
     }
 }

@@ -127,7 +127,9 @@ TEST (TunerCapture, SilenceThresholdAndMute)
         EXPECT_EQ (host.getSample (1, 5), c.noSignal ? c.right : 0.0f);
 
         if (! c.noSignal)
+        {
             EXPECT_EQ (p->tunerRing[5], c.left);
+        }
     }
 }
 
@@ -163,7 +165,9 @@ TEST (TunerCapture, MuteSilencesTheOutputInMonoAndStereo)
             process (*p, host);
 
             if (b == 11)
+            {
                 EXPECT_EQ (host.getMagnitude (0, block), 0.0f) << (mono ? "mono" : "stereo");
+            }
         }
 
         EXPECT_EQ (p->tunerRingIndex, (12 * block) % 4096);

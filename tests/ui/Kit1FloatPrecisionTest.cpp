@@ -50,7 +50,9 @@ template <typename T>
 void expectLocalMirrorsFloatBounds (const T& c)
 {
     if constexpr (std::is_same_v<T, FloatPrecisionComponent> || std::is_same_v<T, FloatPrecisionTextButton> || std::is_same_v<T, FloatPrecisionToggleButton>)
+    {
         EXPECT_EQ (c.localFloatBounds, c.floatBounds);
+    }
 }
 } // namespace
 
