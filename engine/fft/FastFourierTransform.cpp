@@ -26,6 +26,35 @@ std::vector<uint32_t> bitReversalSwaps (int m)
     }
     return swaps;
 }
+
+// e^(-2 pi i k0 / length) and e^(-2 pi i k1 / length) in the layout of multiply() below.
+void appendTwiddlePair (std::vector<float>& table, int k0, int k1, int length)
+{
+    const auto a0 = -2.0 * M_PI * (double) k0 / (double) length;
+    const auto a1 = -2.0 * M_PI * (double) k1 / (double) length;
+    const auto c0 = (float) std::cos (a0), s0 = (float) std::sin (a0);
+    const auto c1 = (float) std::cos (a1), s1 = (float) std::sin (a1);
+    table.insert (table.end(), { c0, c0, c1, c1, -s0, s0, -s1, s1 });
+}
+
+inline __m128 swapReIm (__m128 x) { return _mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 3, 0, 1)); }
+inline __m128 swapHalves (__m128 x) { return _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 0, 3, 2)); }
+
+// Two complex products at once: x * w = x * (wr, wr) + swapped (x) * (-wi, wi). flip negates
+// the imaginary parts of the twiddles, for the inverse direction.
+inline __m128 multiply (__m128 x, const float* w, __m128 flip)
+{
+    const auto wr = _mm_loadu_ps (w);
+    const auto wi = _mm_xor_ps (_mm_loadu_ps (w + 4), flip);
+    return _mm_add_ps (_mm_mul_ps (x, wr), _mm_mul_ps (swapReIm (x), wi));
+}
+
+inline __m128 signMask (bool a, bool b, bool c, bool d)
+{
+    const auto s = [] (bool on)
+    { return on ? (int) 0x80000000 : 0; };
+    return _mm_castsi128_ps (_mm_setr_epi32 (s (a), s (b), s (c), s (d)));
+}
 }
 
 FastFourierTransform::FastFourierTransform (int orderToUse)
@@ -40,26 +69,29 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
         twiddles[(size_t) (2 * k + 1)] = (float) std::sin (a);
     }
 
-    // Per stage length 8 .. n, for each two neighbouring butterflies: their real parts twice
-    // each, then their imaginary parts with alternating sign, as the vector multiply wants them.
-    for (int len = 8; len <= size; len <<= 1)
+    for (int k = 1; k + 1 <= size / 4; k += 2)
+        appendTwiddlePair (splitTwiddles, k, k + 1, size);
+
+    for (int j = 0; j < 4; j += 2)
+        appendTwiddlePair (eightPointTwiddles, j, j + 1, 8);
+
+    radix4Offsets.assign ((size_t) order + 1, 0);
+    for (int bits = 4; bits <= order; ++bits)
     {
-        stageOffsets.push_back ((int) stageTwiddles.size());
-        for (int j = 0; j < len / 2; j += 2)
-        {
-            const auto a0 = -2.0 * M_PI * (double) j / (double) len;
-            const auto a1 = -2.0 * M_PI * (double) (j + 1) / (double) len;
-            const auto c0 = (float) std::cos (a0), s0 = (float) std::sin (a0);
-            const auto c1 = (float) std::cos (a1), s1 = (float) std::sin (a1);
-            stageTwiddles.insert (stageTwiddles.end(), { c0, c0, c1, c1, -s0, s0, -s1, s1 });
-        }
+        const int length = 1 << bits, quarter = length / 4;
+        radix4Offsets[(size_t) bits] = (int) radix4Twiddles.size();
+        for (int j = 0; j < quarter; j += 2)
+            for (int r : { 2, 1, 3 })
+                appendTwiddlePair (radix4Twiddles, r * j, r * (j + 1), length);
     }
 
     swapsFull = bitReversalSwaps (size);
     swapsHalf = bitReversalSwaps (size > 1 ? size / 2 : 1);
 }
 
-// In place, radix 2, decimation in time; m is n or n / 2 and takes every (n / m)-th twiddle.
+// In place, decimation in time: bit reversal, then radix-4 passes (with one radix-2 pass of
+// length 8 when log2 (m) is odd). m is n or n / 2; the twiddles depend only on the length of a
+// pass, so the same tables serve both.
 void FastFourierTransform::complexCore (float* data, int m, bool inverse) const noexcept
 {
     if (m < 2)
@@ -77,62 +109,87 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
         _mm_storel_pi (reinterpret_cast<__m64*> (b), va);
     }
 
-    // Length-2 butterflies need no twiddle.
-    for (int i = 0; i < m; i += 2)
+    if (m == 2)
     {
-        auto* a = data + 2 * i;
-        const float ur = a[0], ui = a[1], vr = a[2], vi = a[3];
-        a[0] = ur + vr;
-        a[1] = ui + vi;
-        a[2] = ur - vr;
-        a[3] = ui - vi;
+        const float ur = data[0], ui = data[1], vr = data[2], vi = data[3];
+        data[0] = ur + vr;
+        data[1] = ui + vi;
+        data[2] = ur - vr;
+        data[3] = ui - vi;
+        return;
     }
 
-    // Length 4: the twiddles are 1 and -i (forward) or +i (inverse).
-    if (m >= 4)
+    const auto flip = inverse ? signMask (true, true, true, true) : _mm_setzero_ps();
+    // -i * d for the forward direction, +i * d for the inverse, once d's halves are swapped.
+    const auto rotateLanes = inverse ? signMask (true, false, true, false) : signMask (false, true, false, true);
+
+    // Lengths 2 and 4 together, twiddle-free. After the bit reversal a group of four holds
+    // the sub-transforms of residues 0, 2, 1, 3.
     {
-        const float sign = inverse ? -1.0f : 1.0f;
+        const auto upperHalf = signMask (false, false, true, true);
+        const auto rotateUpper = inverse ? signMask (false, false, true, false) : signMask (false, false, false, true);
+
         for (int i = 0; i < m; i += 4)
         {
-            auto* a = data + 2 * i;
-            const float u0r = a[0], u0i = a[1], u1r = a[2], u1i = a[3];
-            const float v0r = a[4], v0i = a[5];
-            // v1 * (-i) = (v1i, -v1r); with +i: (-v1i, v1r)
-            const float v1r = sign * a[7], v1i = -sign * a[6];
-            a[0] = u0r + v0r;
-            a[1] = u0i + v0i;
-            a[4] = u0r - v0r;
-            a[5] = u0i - v0i;
-            a[2] = u1r + v1r;
-            a[3] = u1i + v1i;
-            a[6] = u1r - v1r;
-            a[7] = u1i - v1i;
+            auto* p = data + 2 * i;
+            const auto v0 = _mm_loadu_ps (p);
+            const auto v1 = _mm_loadu_ps (p + 4);
+            const auto ab = _mm_add_ps (_mm_movelh_ps (v0, v0), _mm_xor_ps (_mm_movehl_ps (v0, v0), upperHalf)); // s0 + s2, s0 - s2
+            const auto cd = _mm_add_ps (_mm_movelh_ps (v1, v1), _mm_xor_ps (_mm_movehl_ps (v1, v1), upperHalf)); // s1 + s3, s1 - s3
+            const auto ce = _mm_xor_ps (_mm_shuffle_ps (cd, cd, _MM_SHUFFLE (2, 3, 1, 0)), rotateUpper);
+            _mm_storeu_ps (p, _mm_add_ps (ab, ce));
+            _mm_storeu_ps (p + 4, _mm_sub_ps (ab, ce));
         }
     }
 
-    // Two butterflies per vector: x * w = x * (wr, wr) + swapped (x) * (-wi, wi).
-    const auto flip = _mm_castsi128_ps (_mm_set1_epi32 (inverse ? (int) 0x80000000 : 0));
-    int stage = 0;
+    int quarter = 4;
 
-    for (int len = 8; len <= m; len <<= 1, ++stage)
+    if ((m & 0x55555555) == 0 && m >= 8) // log2 (m) odd: one radix-2 pass of length 8
     {
-        const int half = len >> 1;
-        const float* w = stageTwiddles.data() + stageOffsets[(size_t) stage];
-
-        for (int i = 0; i < m; i += len)
+        for (int i = 0; i < m; i += 8)
         {
             auto* lo = data + 2 * i;
-            auto* hi = lo + 2 * half;
-
-            for (int j = 0; j < half; j += 2)
+            auto* hi = lo + 8;
+            for (int j = 0; j < 4; j += 2)
             {
-                const auto wr = _mm_loadu_ps (w + 4 * j);
-                const auto wi = _mm_xor_ps (_mm_loadu_ps (w + 4 * j + 4), flip);
-                const auto x = _mm_loadu_ps (hi + 2 * j);
-                const auto v = _mm_add_ps (_mm_mul_ps (x, wr), _mm_mul_ps (_mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 3, 0, 1)), wi));
+                const auto v = multiply (_mm_loadu_ps (hi + 2 * j), eightPointTwiddles.data() + 4 * j, flip);
                 const auto u = _mm_loadu_ps (lo + 2 * j);
                 _mm_storeu_ps (lo + 2 * j, _mm_add_ps (u, v));
                 _mm_storeu_ps (hi + 2 * j, _mm_sub_ps (u, v));
+            }
+        }
+        quarter = 8;
+    }
+
+    for (; 4 * quarter <= m; quarter *= 4)
+    {
+        int bits = 0;
+        while ((1 << bits) < 4 * quarter)
+            ++bits;
+        const float* table = radix4Twiddles.data() + radix4Offsets[(size_t) bits];
+        const int stride = 2 * quarter;
+
+        for (int i = 0; i < m; i += 4 * quarter)
+        {
+            auto* p = data + 2 * i;
+            const float* w = table;
+
+            for (int j = 0; j < quarter; j += 2, w += 24)
+            {
+                auto* p0 = p + 2 * j;
+                const auto t0 = _mm_loadu_ps (p0);
+                const auto t2 = multiply (_mm_loadu_ps (p0 + stride), w, flip);
+                const auto t1 = multiply (_mm_loadu_ps (p0 + 2 * stride), w + 8, flip);
+                const auto t3 = multiply (_mm_loadu_ps (p0 + 3 * stride), w + 16, flip);
+
+                const auto a = _mm_add_ps (t0, t2), b = _mm_sub_ps (t0, t2);
+                const auto c = _mm_add_ps (t1, t3), d = _mm_sub_ps (t1, t3);
+                const auto e = _mm_xor_ps (swapReIm (d), rotateLanes);
+
+                _mm_storeu_ps (p0, _mm_add_ps (a, c));
+                _mm_storeu_ps (p0 + stride, _mm_add_ps (b, e));
+                _mm_storeu_ps (p0 + 2 * stride, _mm_sub_ps (a, c));
+                _mm_storeu_ps (p0 + 3 * stride, _mm_sub_ps (b, e));
             }
         }
     }
@@ -144,7 +201,8 @@ void FastFourierTransform::complexTransform (float* data, bool inverse) const no
 }
 
 // The n reals are read as n / 2 complex values (even samples real, odd imaginary), transformed,
-// and the two interleaved half-size spectra are then separated and combined.
+// and the two interleaved half-size spectra are then separated and combined. Bins k and
+// m - k are worked on together, two k at a time, the mirrored pair read as one vector.
 void FastFourierTransform::realForward (float* data) const noexcept
 {
     if (size == 1)
@@ -162,7 +220,30 @@ void FastFourierTransform::realForward (float* data) const noexcept
     data[2 * m] = z0r - z0i;
     data[2 * m + 1] = 0.0f;
 
-    for (int k = 1; k <= m / 2; ++k)
+    const auto conjugate = signMask (false, true, false, true);
+    const auto reLanes = signMask (true, false, true, false);
+    const auto half = _mm_set1_ps (0.5f);
+
+    int k = 1;
+    for (; 2 * k < m - 2; k += 2)
+    {
+        auto* pk = data + 2 * k;
+        auto* pq = data + 2 * (m - k - 1);
+        const auto a = _mm_loadu_ps (pk);
+        const auto b = _mm_xor_ps (swapHalves (_mm_loadu_ps (pq)), conjugate); // conj (Z[m - k]), conj (Z[m - k - 1])
+
+        const auto e = _mm_mul_ps (half, _mm_add_ps (a, b));
+        const auto d = _mm_mul_ps (half, _mm_sub_ps (a, b));
+        // t = W^k * o with o = d / i; swapped (o) is d with its real parts negated
+        const float* w = splitTwiddles.data() + 4 * (k - 1);
+        const auto o = _mm_xor_ps (swapReIm (d), conjugate);
+        const auto t = _mm_add_ps (_mm_mul_ps (o, _mm_loadu_ps (w)), _mm_mul_ps (_mm_xor_ps (d, reLanes), _mm_loadu_ps (w + 4)));
+
+        _mm_storeu_ps (pk, _mm_add_ps (e, t));
+        _mm_storeu_ps (pq, swapHalves (_mm_xor_ps (_mm_sub_ps (e, t), conjugate)));
+    }
+
+    for (; k <= m / 2; ++k)
     {
         const int q = m - k;
         const float ar = data[2 * k], ai = data[2 * k + 1];
@@ -191,7 +272,30 @@ void FastFourierTransform::realInverse (float* data) const noexcept
     data[0] = x0 + xm;
     data[1] = x0 - xm;
 
-    for (int k = 1; k <= m / 2; ++k)
+    const auto conjugate = signMask (false, true, false, true);
+    const auto reLanes = signMask (true, false, true, false);
+    const auto all = signMask (true, true, true, true);
+
+    int k = 1;
+    for (; 2 * k < m - 2; k += 2)
+    {
+        auto* pk = data + 2 * k;
+        auto* pq = data + 2 * (m - k - 1);
+        const auto a = _mm_loadu_ps (pk);
+        const auto b = _mm_xor_ps (swapHalves (_mm_loadu_ps (pq)), conjugate); // conj (X[m - k]), conj (X[m - k - 1])
+
+        const auto s = _mm_add_ps (a, b);
+        const auto d = _mm_sub_ps (a, b);
+        // t = i * conj (W^k) * d
+        const float* w = splitTwiddles.data() + 4 * (k - 1);
+        const auto p = _mm_add_ps (_mm_mul_ps (d, _mm_loadu_ps (w)), _mm_mul_ps (swapReIm (d), _mm_xor_ps (_mm_loadu_ps (w + 4), all)));
+        const auto t = _mm_xor_ps (swapReIm (p), reLanes);
+
+        _mm_storeu_ps (pk, _mm_add_ps (s, t));
+        _mm_storeu_ps (pq, swapHalves (_mm_xor_ps (_mm_sub_ps (s, t), conjugate)));
+    }
+
+    for (; k <= m / 2; ++k)
     {
         const int q = m - k;
         const float ar = data[2 * k], ai = data[2 * k + 1];

@@ -29,8 +29,12 @@ private:
     void complexCore (float* data, int m, bool inverse) const noexcept;
 
     int order = 0, size = 1;
+    // Twiddles are stored as the vector multiply wants them, per two neighbouring values:
+    // (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1).
     std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved
-    std::vector<float> stageTwiddles; // per stage length from 8: (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1) per two butterflies
-    std::vector<int> stageOffsets;
+    std::vector<float> eightPointTwiddles; // e^(-2 pi i j / 8), j < 4
+    std::vector<float> splitTwiddles; // e^(-2 pi i k / n) for k = 1 .. n / 4, for the real split step
+    std::vector<float> radix4Twiddles; // per length 16 .. n: e^(-2 pi i r j / length), r = 2, 1, 3, per two j
+    std::vector<int> radix4Offsets; // indexed by log2 of the length
     std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2
 };
