@@ -315,6 +315,18 @@ TEST (AmpModelProcess, BlockEqualsSampleBySample)
                 b->process (&x[i], &sampleOut[i], 1);
             EXPECT_EQ (blockOut, sampleOut) << nameOf (path) << " d " << d;
 
+            // Blocks of uneven sizes, starting anywhere, give the same too.
+            auto e = makeModel (doc, path, d);
+            std::vector<float> unevenOut (x.size());
+            const int sizes[] = { 1, 2, 3, 5, 4, 7 };
+            for (size_t i = 0, k = 0; i < x.size(); ++k)
+            {
+                const auto count = std::min ((size_t) sizes[k % 6], x.size() - i);
+                e->process (&x[i], &unevenOut[i], (int) count);
+                i += count;
+            }
+            EXPECT_EQ (unevenOut, blockOut) << nameOf (path) << " d " << d;
+
             // In place gives the same too.
             auto c = makeModel (doc, path, d);
             c->process (x.data(), x.data(), (int) x.size());
