@@ -6,25 +6,32 @@
 
 namespace
 {
-std::vector<uint32_t> bitReversalSwaps (int m)
+int reverseBits (int i, int count)
 {
-    std::vector<uint32_t> swaps;
     int bits = 0;
-    while ((1 << bits) < m)
+    while ((1 << bits) < count)
         ++bits;
 
-    for (int i = 0; i < m; ++i)
+    int r = 0;
+    for (int b = 0; b < bits; ++b)
+        r |= ((i >> b) & 1) << (bits - 1 - b);
+    return r;
+}
+
+// Pairs (i, reverse (i)) for i < count; with equal ends too if wanted.
+std::vector<uint32_t> reversalPairs (int count, bool withFixedPoints)
+{
+    std::vector<uint32_t> pairs;
+    for (int i = 0; i < count; ++i)
     {
-        int r = 0;
-        for (int b = 0; b < bits; ++b)
-            r |= ((i >> b) & 1) << (bits - 1 - b);
-        if (i < r)
+        const int r = reverseBits (i, count);
+        if (i < r || (withFixedPoints && i == r))
         {
-            swaps.push_back ((uint32_t) i);
-            swaps.push_back ((uint32_t) r);
+            pairs.push_back ((uint32_t) i);
+            pairs.push_back ((uint32_t) r);
         }
     }
-    return swaps;
+    return pairs;
 }
 
 // e^(-2 pi i k0 / length) and e^(-2 pi i k1 / length) in the layout of multiply() below.
@@ -85,8 +92,16 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
                 appendTwiddlePair (radix4Twiddles, r * j, r * (j + 1), length);
     }
 
-    swapsFull = bitReversalSwaps (size);
-    swapsHalf = bitReversalSwaps (size > 1 ? size / 2 : 1);
+    // Sizes from 16 reverse their bits in blocks (see complexCore), smaller ones by swaps.
+    const auto reversal = [] (int m, std::vector<uint32_t>& blocks, std::vector<uint32_t>& swaps)
+    {
+        if (m >= 16)
+            blocks = reversalPairs (m / 16, true);
+        else
+            swaps = reversalPairs (m, false);
+    };
+    reversal (size, blocksFull, swapsFull);
+    reversal (size > 1 ? size / 2 : 1, blocksHalf, swapsHalf);
 }
 
 // In place, decimation in time: bit reversal, then radix-4 passes (with one radix-2 pass of
@@ -97,35 +112,91 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
     if (m < 2)
         return;
 
-    const auto& swaps = m == size ? swapsFull : swapsHalf;
-    // Whole complex values move as 64-bit words.
-    for (size_t s = 0; s < swaps.size(); s += 2)
-    {
-        auto* a = data + 2 * swaps[s];
-        auto* b = data + 2 * swaps[s + 1];
-        const auto va = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (a));
-        const auto vb = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b));
-        _mm_storel_pi (reinterpret_cast<__m64*> (a), vb);
-        _mm_storel_pi (reinterpret_cast<__m64*> (b), va);
-    }
-
-    if (m == 2)
-    {
-        const float ur = data[0], ui = data[1], vr = data[2], vi = data[3];
-        data[0] = ur + vr;
-        data[1] = ui + vi;
-        data[2] = ur - vr;
-        data[3] = ui - vi;
-        return;
-    }
-
     const auto flip = inverse ? signMask (true, true, true, true) : _mm_setzero_ps();
     // -i * d for the forward direction, +i * d for the inverse, once d's halves are swapped.
     const auto rotateLanes = inverse ? signMask (true, false, true, false) : signMask (false, true, false, true);
 
-    // Lengths 2 and 4 together, twiddle-free. After the bit reversal a group of four holds
-    // the sub-transforms of residues 0, 2, 1, 3.
+    if (m >= 16)
     {
+        // Bit reversal and the first radix-4 pass in one sweep. With index bits (t, mid, s),
+        // t and s two bits each, the 16 values of one mid move to the 16 places of the reversed
+        // mid and back, so each pair of mids is read whole before either is written. For each
+        // s the four values t = 0 .. 3 become one 4-point transform at four neighbouring places.
+        const auto& blocks = m == size ? blocksFull : blocksHalf;
+        const int row = m / 2; // floats from one t to the next
+
+        const auto transformColumns = [&] (const __m128* r, float* outEven, float* outOdd)
+        {
+            const auto a = _mm_add_ps (r[0], r[2]), b = _mm_sub_ps (r[0], r[2]);
+            const auto c = _mm_add_ps (r[1], r[3]), d = _mm_sub_ps (r[1], r[3]);
+            const auto e = _mm_xor_ps (swapReIm (d), rotateLanes);
+            const auto y0 = _mm_add_ps (a, c), y2 = _mm_sub_ps (a, c);
+            const auto y1 = _mm_add_ps (b, e), y3 = _mm_sub_ps (b, e);
+            _mm_storeu_ps (outEven, _mm_movelh_ps (y0, y1));
+            _mm_storeu_ps (outEven + 4, _mm_movelh_ps (y2, y3));
+            _mm_storeu_ps (outOdd, _mm_movehl_ps (y1, y0));
+            _mm_storeu_ps (outOdd + 4, _mm_movehl_ps (y3, y2));
+        };
+
+        const auto load = [&] (uint32_t mid, __m128* low, __m128* high)
+        {
+            const float* p = data + 8 * mid;
+            for (int t = 0; t < 4; ++t)
+            {
+                low[t] = _mm_loadu_ps (p + t * row);
+                high[t] = _mm_loadu_ps (p + t * row + 4);
+            }
+        };
+
+        // Column s goes to row reverse (s): 0, 2, 1, 3.
+        const auto store = [&] (uint32_t mid, const __m128* low, const __m128* high)
+        {
+            float* p = data + 8 * mid;
+            transformColumns (low, p, p + 2 * row);
+            transformColumns (high, p + row, p + 3 * row);
+        };
+
+        for (size_t i = 0; i < blocks.size(); i += 2)
+        {
+            const auto mid = blocks[i], reversed = blocks[i + 1];
+            __m128 lowA[4], highA[4], lowB[4], highB[4];
+            load (mid, lowA, highA);
+            if (mid == reversed)
+            {
+                store (mid, lowA, highA);
+                continue;
+            }
+            load (reversed, lowB, highB);
+            store (reversed, lowA, highA);
+            store (mid, lowB, highB);
+        }
+    }
+    else
+    {
+        const auto& swaps = m == size ? swapsFull : swapsHalf;
+        // Whole complex values move as 64-bit words.
+        for (size_t s = 0; s < swaps.size(); s += 2)
+        {
+            auto* a = data + 2 * swaps[s];
+            auto* b = data + 2 * swaps[s + 1];
+            const auto va = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (a));
+            const auto vb = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (b));
+            _mm_storel_pi (reinterpret_cast<__m64*> (a), vb);
+            _mm_storel_pi (reinterpret_cast<__m64*> (b), va);
+        }
+
+        if (m == 2)
+        {
+            const float ur = data[0], ui = data[1], vr = data[2], vi = data[3];
+            data[0] = ur + vr;
+            data[1] = ui + vi;
+            data[2] = ur - vr;
+            data[3] = ui - vi;
+            return;
+        }
+
+        // Lengths 2 and 4 together, twiddle-free. After the bit reversal a group of four holds
+        // the sub-transforms of residues 0, 2, 1, 3.
         const auto upperHalf = signMask (false, false, true, true);
         const auto rotateUpper = inverse ? signMask (false, false, true, false) : signMask (false, false, false, true);
 

@@ -36,5 +36,6 @@ private:
     std::vector<float> splitTwiddles; // e^(-2 pi i k / n) for k = 1 .. n / 4, for the real split step
     std::vector<float> radix4Twiddles; // per length 16 .. n: e^(-2 pi i r j / length), r = 2, 1, 3, per two j
     std::vector<int> radix4Offsets; // indexed by log2 of the length
-    std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2
+    std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2 below 16
+    std::vector<uint32_t> blocksFull, blocksHalf; // (mid, reversed mid) pairs for n and for n / 2 from 16
 };
