@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <complex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,4 +144,86 @@ TEST (FastFourierTransform, JuceFftUsesIt)
         for (int k = 0; k < n; ++k)
             ASSERT_NEAR (out[(size_t) k].real(), exact[(size_t) k].real(), tol) << "n " << n << " bin " << k;
     }
+}
+
+// The way back reads only the real parts of bins 0 and n / 2, whatever sits in their
+// imaginary parts (JUCE leaves its own numbers there).
+TEST (FastFourierTransform, RealInverseIgnoresTheImaginaryPartsOfTheEndBins)
+{
+    for (int order : { 1, 2, 3, 4, 5, 6, 7, 10, 11 })
+    {
+        const int n = 1 << order;
+        const auto x = testValues (n + 2, 77u + (unsigned) order);
+        std::vector<float> clean (x.begin(), x.end()), dirty (x.begin(), x.end());
+        clean[1] = clean[(size_t) n + 1] = 0.0f;
+        dirty[1] = 1.0e3f;
+        dirty[(size_t) n + 1] = -7.5f;
+
+        const FastFourierTransform fft (order);
+        fft.realInverse (clean.data());
+        fft.realInverse (dirty.data());
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (dirty[(size_t) i], clean[(size_t) i]) << "n " << n << " sample " << i;
+    }
+}
+
+// Buffers need no particular alignment: one float off gives the very same numbers.
+TEST (FastFourierTransform, UnalignedBuffersGiveTheSameResults)
+{
+    for (int order : { 2, 3, 4, 5, 6, 7, 10 })
+    {
+        const int n = 1 << order;
+        const FastFourierTransform fft (order);
+        const auto x = testValues (2 * n, 3u + (unsigned) order);
+
+        std::vector<float> aligned (x.begin(), x.end()), shifted (2 * (size_t) n + 3, 0.0f);
+        std::copy (x.begin(), x.end(), shifted.begin() + 1);
+        fft.complexTransform (aligned.data(), false);
+        fft.complexTransform (shifted.data() + 1, false);
+        fft.realForward (aligned.data());
+        fft.realForward (shifted.data() + 1);
+        fft.realInverse (aligned.data());
+        fft.realInverse (shifted.data() + 1);
+        fft.complexTransform (aligned.data(), true);
+        fft.complexTransform (shifted.data() + 1, true);
+
+        for (int i = 0; i < 2 * n; ++i)
+            ASSERT_EQ (shifted[(size_t) i + 1], aligned[(size_t) i]) << "n " << n << " value " << i;
+    }
+}
+
+// One plan shared by several threads at once: the transforms keep no state of their own.
+TEST (FastFourierTransform, OnePlanServesSeveralThreadsAtOnce)
+{
+    const int order = 9, n = 1 << order, threads = 4, rounds = 300;
+    const FastFourierTransform fft (order);
+
+    const auto run = [&] (unsigned seed)
+    {
+        const auto x = testValues (n, seed);
+        std::vector<float> data (x.begin(), x.end());
+        data.resize ((size_t) n + 2);
+        for (int r = 0; r < rounds; ++r)
+        {
+            fft.realForward (data.data());
+            fft.realInverse (data.data());
+            for (int i = 0; i < n; ++i)
+                data[(size_t) i] *= 1.0f / (float) n;
+        }
+        return data;
+    };
+
+    std::vector<std::vector<float>> expected, results ((size_t) threads);
+    for (int t = 0; t < threads; ++t)
+        expected.push_back (run (100u + (unsigned) t));
+
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back ([&, t]
+                           { results[(size_t) t] = run (100u + (unsigned) t); });
+    for (auto& thread : pool)
+        thread.join();
+
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ (results[(size_t) t], expected[(size_t) t]) << "thread " << t;
 }
