@@ -47,20 +47,114 @@ void appendTwiddlePair (std::vector<float>& table, int k0, int k1, int length)
 inline __m128 swapReIm (__m128 x) { return _mm_shuffle_ps (x, x, _MM_SHUFFLE (2, 3, 0, 1)); }
 inline __m128 swapHalves (__m128 x) { return _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 0, 3, 2)); }
 
-// Two complex products at once: x * w = x * (wr, wr) + swapped (x) * (-wi, wi). flip negates
-// the imaginary parts of the twiddles, for the inverse direction.
-inline __m128 multiply (__m128 x, const float* w, __m128 flip)
-{
-    const auto wr = _mm_loadu_ps (w);
-    const auto wi = _mm_xor_ps (_mm_loadu_ps (w + 4), flip);
-    return _mm_add_ps (_mm_mul_ps (x, wr), _mm_mul_ps (swapReIm (x), wi));
-}
-
 inline __m128 signMask (bool a, bool b, bool c, bool d)
 {
     const auto s = [] (bool on)
     { return on ? (int) 0x80000000 : 0; };
     return _mm_castsi128_ps (_mm_setr_epi32 (s (a), s (b), s (c), s (d)));
+}
+// -i * d forward, +i * d inverse.
+template <bool inverse>
+inline __m128 rotate (__m128 d)
+{
+    const auto lanes = inverse ? signMask (true, false, true, false) : signMask (false, true, false, true);
+    return _mm_xor_ps (swapReIm (d), lanes);
+}
+
+// Two complex products at once, x * w forward and x * conj (w) inverse, with w as stored by
+// appendTwiddlePair: x * (wr, wr) + swapped (x) * (-wi, wi).
+template <bool inverse>
+inline __m128 multiply (__m128 x, const float* w)
+{
+    const auto re = _mm_mul_ps (x, _mm_loadu_ps (w));
+    const auto im = _mm_mul_ps (swapReIm (x), _mm_loadu_ps (w + 4));
+    return inverse ? _mm_sub_ps (re, im) : _mm_add_ps (re, im);
+}
+
+// 4- and 8-point transforms of r[0], r[stride], ... into y[0 ..], two at once.
+template <bool inverse>
+inline void transform4 (const __m128* r, int stride, __m128* y)
+{
+    const auto a = _mm_add_ps (r[0], r[2 * stride]), b = _mm_sub_ps (r[0], r[2 * stride]);
+    const auto c = _mm_add_ps (r[stride], r[3 * stride]), e = rotate<inverse> (_mm_sub_ps (r[stride], r[3 * stride]));
+    y[0] = _mm_add_ps (a, c);
+    y[1] = _mm_add_ps (b, e);
+    y[2] = _mm_sub_ps (a, c);
+    y[3] = _mm_sub_ps (b, e);
+}
+
+template <bool inverse>
+inline void transform8 (const __m128* r, __m128* y)
+{
+    __m128 e[4], o[4];
+    transform4<inverse> (r, 2, e);
+    transform4<inverse> (r + 1, 2, o);
+    const auto sqrtHalf = _mm_set1_ps (0.70710678118654752f);
+    const auto o1 = _mm_mul_ps (sqrtHalf, _mm_add_ps (o[1], rotate<inverse> (o[1])));
+    const auto o2 = rotate<inverse> (o[2]);
+    const auto o3 = _mm_mul_ps (sqrtHalf, _mm_sub_ps (rotate<inverse> (o[3]), o[3]));
+    y[0] = _mm_add_ps (e[0], o[0]);
+    y[4] = _mm_sub_ps (e[0], o[0]);
+    y[1] = _mm_add_ps (e[1], o1);
+    y[5] = _mm_sub_ps (e[1], o1);
+    y[2] = _mm_add_ps (e[2], o2);
+    y[6] = _mm_sub_ps (e[2], o2);
+    y[3] = _mm_add_ps (e[3], o3);
+    y[7] = _mm_sub_ps (e[3], o3);
+}
+
+// Bit reversal and the first radix-4 pass in one sweep. With index bits (t, mid, s), t and s
+// two bits each, the 16 values of one mid move to the places of the reversed mid and back, so
+// each pair of mids is read whole before either is written. For each s the values of all four
+// t become one 4-point transform at four neighbouring places, in quarter reverse (s).
+template <bool inverse>
+void reverseWithFirstPass (float* data, int m, const std::vector<uint32_t>& blocks) noexcept
+{
+    using Block = __m128[4][2]; // rows t, two columns per vector
+    const int quarter = m / 2; // in floats
+
+    const auto load = [&] (uint32_t mid, Block& v)
+    {
+        const float* p = data + 8 * mid;
+        for (int t = 0; t < 4; ++t)
+        {
+            v[t][0] = _mm_loadu_ps (p + t * quarter);
+            v[t][1] = _mm_loadu_ps (p + t * quarter + 4);
+        }
+    };
+
+    const auto store = [&] (uint32_t mid, const Block& v)
+    {
+        float* p = data + 8 * mid;
+        static constexpr int reversedColumn[] = { 0, 2, 1, 3 };
+        for (int c = 0; c < 2; ++c)
+        {
+            const __m128 r[] = { v[0][c], v[1][c], v[2][c], v[3][c] };
+            __m128 y[4];
+            transform4<inverse> (r, 1, y);
+            float* even = p + quarter * reversedColumn[2 * c];
+            float* odd = p + quarter * reversedColumn[2 * c + 1];
+            _mm_storeu_ps (even, _mm_movelh_ps (y[0], y[1]));
+            _mm_storeu_ps (even + 4, _mm_movelh_ps (y[2], y[3]));
+            _mm_storeu_ps (odd, _mm_movehl_ps (y[1], y[0]));
+            _mm_storeu_ps (odd + 4, _mm_movehl_ps (y[3], y[2]));
+        }
+    };
+
+    for (size_t i = 0; i < blocks.size(); i += 2)
+    {
+        const auto mid = blocks[i], reversed = blocks[i + 1];
+        Block a, b;
+        load (mid, a);
+        if (mid == reversed)
+        {
+            store (mid, a);
+            continue;
+        }
+        load (reversed, b);
+        store (reversed, a);
+        store (mid, b);
+    }
 }
 }
 
@@ -82,6 +176,10 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
     for (int j = 0; j < 4; j += 2)
         appendTwiddlePair (eightPointTwiddles, j, j + 1, 8);
 
+    for (int j = 0; j < 4; j += 2)
+        for (int t = 1; t < 8; ++t)
+            appendTwiddlePair (thirtyTwoPointTwiddles, t * j, t * (j + 1), 32);
+
     radix4Offsets.assign ((size_t) order + 1, 0);
     for (int bits = 4; bits <= order; ++bits)
     {
@@ -92,7 +190,7 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
                 appendTwiddlePair (radix4Twiddles, r * j, r * (j + 1), length);
     }
 
-    // Sizes from 16 reverse their bits in blocks (see complexCore), smaller ones by swaps.
+    // Sizes from 16 reverse their bits in blocks of 16 (see reverseWithFirstPass), smaller ones by swaps.
     const auto reversal = [] (int m, std::vector<uint32_t>& blocks, std::vector<uint32_t>& swaps)
     {
         if (m >= 16)
@@ -104,77 +202,56 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
     reversal (size > 1 ? size / 2 : 1, blocksHalf, swapsHalf);
 }
 
-// In place, decimation in time: bit reversal, then radix-4 passes (with one radix-2 pass of
-// length 8 when log2 (m) is odd). m is n or n / 2; the twiddles depend only on the length of a
-// pass, so the same tables serve both.
+// In place, decimation in time. m is n or n / 2; the twiddles of a pass depend only on its
+// length, so the same tables serve both.
 void FastFourierTransform::complexCore (float* data, int m, bool inverse) const noexcept
+{
+    if (inverse)
+        complexPasses<true> (data, m);
+    else
+        complexPasses<false> (data, m);
+}
+
+template <bool inverse>
+void FastFourierTransform::complexPasses (float* data, int m) const noexcept
 {
     if (m < 2)
         return;
 
-    const auto flip = inverse ? signMask (true, true, true, true) : _mm_setzero_ps();
-    // -i * d for the forward direction, +i * d for the inverse, once d's halves are swapped.
-    const auto rotateLanes = inverse ? signMask (true, false, true, false) : signMask (false, true, false, true);
+    const bool oddLog = (m & 0x55555555) == 0;
+    int quarter = 4;
 
     if (m >= 16)
     {
-        // Bit reversal and the first radix-4 pass in one sweep. With index bits (t, mid, s),
-        // t and s two bits each, the 16 values of one mid move to the 16 places of the reversed
-        // mid and back, so each pair of mids is read whole before either is written. For each
-        // s the four values t = 0 .. 3 become one 4-point transform at four neighbouring places.
-        const auto& blocks = m == size ? blocksFull : blocksHalf;
-        const int row = m / 2; // floats from one t to the next
+        reverseWithFirstPass<inverse> (data, m, m == size ? blocksFull : blocksHalf);
 
-        const auto transformColumns = [&] (const __m128* r, float* outEven, float* outOdd)
+        if (oddLog)
         {
-            const auto a = _mm_add_ps (r[0], r[2]), b = _mm_sub_ps (r[0], r[2]);
-            const auto c = _mm_add_ps (r[1], r[3]), d = _mm_sub_ps (r[1], r[3]);
-            const auto e = _mm_xor_ps (swapReIm (d), rotateLanes);
-            const auto y0 = _mm_add_ps (a, c), y2 = _mm_sub_ps (a, c);
-            const auto y1 = _mm_add_ps (b, e), y3 = _mm_sub_ps (b, e);
-            _mm_storeu_ps (outEven, _mm_movelh_ps (y0, y1));
-            _mm_storeu_ps (outEven + 4, _mm_movelh_ps (y2, y3));
-            _mm_storeu_ps (outOdd, _mm_movehl_ps (y1, y0));
-            _mm_storeu_ps (outOdd + 4, _mm_movehl_ps (y3, y2));
-        };
-
-        const auto load = [&] (uint32_t mid, __m128* low, __m128* high)
-        {
-            const float* p = data + 8 * mid;
-            for (int t = 0; t < 4; ++t)
+            // One radix-8 pass from length 4 to 32; the eight sub-transforms lie in the order
+            // of bit-reversed residues.
+            static constexpr int reversed3[] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+            for (int i = 0; i < m; i += 32)
             {
-                low[t] = _mm_loadu_ps (p + t * row);
-                high[t] = _mm_loadu_ps (p + t * row + 4);
+                auto* p = data + 2 * i;
+                for (int j = 0; j < 4; j += 2)
+                {
+                    const float* w = thirtyTwoPointTwiddles.data() + 28 * j;
+                    __m128 r[8], y[8];
+                    r[0] = _mm_loadu_ps (p + 2 * j + 8 * reversed3[0]);
+                    for (int t = 1; t < 8; ++t)
+                        r[t] = multiply<inverse> (_mm_loadu_ps (p + 2 * j + 8 * reversed3[t]), w + 8 * (t - 1));
+                    transform8<inverse> (r, y);
+                    for (int k = 0; k < 8; ++k)
+                        _mm_storeu_ps (p + 2 * j + 8 * k, y[k]);
+                }
             }
-        };
-
-        // Column s goes to row reverse (s): 0, 2, 1, 3.
-        const auto store = [&] (uint32_t mid, const __m128* low, const __m128* high)
-        {
-            float* p = data + 8 * mid;
-            transformColumns (low, p, p + 2 * row);
-            transformColumns (high, p + row, p + 3 * row);
-        };
-
-        for (size_t i = 0; i < blocks.size(); i += 2)
-        {
-            const auto mid = blocks[i], reversed = blocks[i + 1];
-            __m128 lowA[4], highA[4], lowB[4], highB[4];
-            load (mid, lowA, highA);
-            if (mid == reversed)
-            {
-                store (mid, lowA, highA);
-                continue;
-            }
-            load (reversed, lowB, highB);
-            store (reversed, lowA, highA);
-            store (mid, lowB, highB);
+            quarter = 32;
         }
     }
     else
     {
+        // Small sizes: swaps, lengths 2 and 4 together, and for 8 one radix-2 pass.
         const auto& swaps = m == size ? swapsFull : swapsHalf;
-        // Whole complex values move as 64-bit words.
         for (size_t s = 0; s < swaps.size(); s += 2)
         {
             auto* a = data + 2 * swaps[s];
@@ -195,8 +272,7 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
             return;
         }
 
-        // Lengths 2 and 4 together, twiddle-free. After the bit reversal a group of four holds
-        // the sub-transforms of residues 0, 2, 1, 3.
+        // After the bit reversal a group of four holds the sub-transforms of residues 0, 2, 1, 3.
         const auto upperHalf = signMask (false, false, true, true);
         const auto rotateUpper = inverse ? signMask (false, false, true, false) : signMask (false, false, false, true);
 
@@ -211,27 +287,21 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
             _mm_storeu_ps (p, _mm_add_ps (ab, ce));
             _mm_storeu_ps (p + 4, _mm_sub_ps (ab, ce));
         }
-    }
 
-    int quarter = 4;
-
-    if ((m & 0x55555555) == 0 && m >= 8) // log2 (m) odd: one radix-2 pass of length 8
-    {
-        for (int i = 0; i < m; i += 8)
+        if (m == 8)
         {
-            auto* lo = data + 2 * i;
-            auto* hi = lo + 8;
             for (int j = 0; j < 4; j += 2)
             {
-                const auto v = multiply (_mm_loadu_ps (hi + 2 * j), eightPointTwiddles.data() + 4 * j, flip);
-                const auto u = _mm_loadu_ps (lo + 2 * j);
-                _mm_storeu_ps (lo + 2 * j, _mm_add_ps (u, v));
-                _mm_storeu_ps (hi + 2 * j, _mm_sub_ps (u, v));
+                const auto v = multiply<inverse> (_mm_loadu_ps (data + 8 + 2 * j), eightPointTwiddles.data() + 4 * j);
+                const auto u = _mm_loadu_ps (data + 2 * j);
+                _mm_storeu_ps (data + 2 * j, _mm_add_ps (u, v));
+                _mm_storeu_ps (data + 8 + 2 * j, _mm_sub_ps (u, v));
             }
         }
-        quarter = 8;
     }
 
+    // Radix-4 passes; after the bit reversal the four sub-transforms of a group of length
+    // 4 * quarter lie in the order of residues 0, 2, 1, 3.
     for (; 4 * quarter <= m; quarter *= 4)
     {
         int bits = 0;
@@ -249,13 +319,12 @@ void FastFourierTransform::complexCore (float* data, int m, bool inverse) const 
             {
                 auto* p0 = p + 2 * j;
                 const auto t0 = _mm_loadu_ps (p0);
-                const auto t2 = multiply (_mm_loadu_ps (p0 + stride), w, flip);
-                const auto t1 = multiply (_mm_loadu_ps (p0 + 2 * stride), w + 8, flip);
-                const auto t3 = multiply (_mm_loadu_ps (p0 + 3 * stride), w + 16, flip);
+                const auto t2 = multiply<inverse> (_mm_loadu_ps (p0 + stride), w);
+                const auto t1 = multiply<inverse> (_mm_loadu_ps (p0 + 2 * stride), w + 8);
+                const auto t3 = multiply<inverse> (_mm_loadu_ps (p0 + 3 * stride), w + 16);
 
                 const auto a = _mm_add_ps (t0, t2), b = _mm_sub_ps (t0, t2);
-                const auto c = _mm_add_ps (t1, t3), d = _mm_sub_ps (t1, t3);
-                const auto e = _mm_xor_ps (swapReIm (d), rotateLanes);
+                const auto c = _mm_add_ps (t1, t3), e = rotate<inverse> (_mm_sub_ps (t1, t3));
 
                 _mm_storeu_ps (p0, _mm_add_ps (a, c));
                 _mm_storeu_ps (p0 + stride, _mm_add_ps (b, e));

@@ -27,15 +27,18 @@ public:
 
 private:
     void complexCore (float* data, int m, bool inverse) const noexcept;
+    template <bool inverse>
+    void complexPasses (float* data, int m) const noexcept;
 
     int order = 0, size = 1;
     // Twiddles are stored as the vector multiply wants them, per two neighbouring values:
     // (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1).
     std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved
     std::vector<float> eightPointTwiddles; // e^(-2 pi i j / 8), j < 4
+    std::vector<float> thirtyTwoPointTwiddles; // e^(-2 pi i t j / 32), j < 4, t = 1 .. 7, per two j
     std::vector<float> splitTwiddles; // e^(-2 pi i k / n) for k = 1 .. n / 4, for the real split step
     std::vector<float> radix4Twiddles; // per length 16 .. n: e^(-2 pi i r j / length), r = 2, 1, 3, per two j
     std::vector<int> radix4Offsets; // indexed by log2 of the length
     std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2 below 16
-    std::vector<uint32_t> blocksFull, blocksHalf; // (mid, reversed mid) pairs for n and for n / 2 from 16
+    std::vector<uint32_t> blocksFull, blocksHalf; // (mid, reversed mid) pairs for n and for n / 2 from 16 on
 };
