@@ -1,6 +1,7 @@
 #include "FastFourierTransform.h"
 
 #include <cmath>
+#include <complex>
 #include <emmintrin.h>
 #include <utility>
 
@@ -35,12 +36,13 @@ std::vector<uint32_t> reversalPairs (int count, bool withFixedPoints)
 }
 
 // e^(-2 pi i k0 / length) and e^(-2 pi i k1 / length) in the layout of multiply() below.
-void appendTwiddlePair (std::vector<float>& table, int k0, int k1, int length)
+// With factor: the twiddles times (re, im).
+void appendTwiddlePair (std::vector<float>& table, int k0, int k1, int length, std::complex<double> factor = 1.0)
 {
-    const auto a0 = -2.0 * M_PI * (double) k0 / (double) length;
-    const auto a1 = -2.0 * M_PI * (double) k1 / (double) length;
-    const auto c0 = (float) std::cos (a0), s0 = (float) std::sin (a0);
-    const auto c1 = (float) std::cos (a1), s1 = (float) std::sin (a1);
+    const auto w0 = factor * std::polar (1.0, -2.0 * M_PI * (double) k0 / (double) length);
+    const auto w1 = factor * std::polar (1.0, -2.0 * M_PI * (double) k1 / (double) length);
+    const auto c0 = (float) w0.real(), s0 = (float) w0.imag();
+    const auto c1 = (float) w1.real(), s1 = (float) w1.imag();
     table.insert (table.end(), { c0, c0, c1, c1, -s0, s0, -s1, s1 });
 }
 
@@ -170,8 +172,12 @@ FastFourierTransform::FastFourierTransform (int orderToUse)
         twiddles[(size_t) (2 * k + 1)] = (float) std::sin (a);
     }
 
+    // The split step's products folded into its twiddles: -i W^k / 2 forward, i conj (W^k) back.
     for (int k = 1; k + 1 <= size / 4; k += 2)
-        appendTwiddlePair (splitTwiddles, k, k + 1, size);
+    {
+        appendTwiddlePair (splitForwardTwiddles, k, k + 1, size, { 0.0, -0.5 });
+        appendTwiddlePair (splitInverseTwiddles, -k, -(k + 1), size, { 0.0, 1.0 });
+    }
 
     for (int j = 0; j < 4; j += 2)
         appendTwiddlePair (eightPointTwiddles, j, j + 1, 8);
@@ -361,9 +367,9 @@ void FastFourierTransform::realForward (float* data) const noexcept
     data[2 * m + 1] = 0.0f;
 
     const auto conjugate = signMask (false, true, false, true);
-    const auto reLanes = signMask (true, false, true, false);
     const auto half = _mm_set1_ps (0.5f);
 
+    // X[k] = e + t and X[m - k] = conj (e - t), with e = (a + b) / 2, t = W^k (a - b) / 2i.
     int k = 1;
     for (; 2 * k < m - 2; k += 2)
     {
@@ -373,12 +379,7 @@ void FastFourierTransform::realForward (float* data) const noexcept
         const auto b = _mm_xor_ps (swapHalves (_mm_loadu_ps (pq)), conjugate); // conj (Z[m - k]), conj (Z[m - k - 1])
 
         const auto e = _mm_mul_ps (half, _mm_add_ps (a, b));
-        const auto d = _mm_mul_ps (half, _mm_sub_ps (a, b));
-        // t = W^k * o with o = d / i; swapped (o) is d with its real parts negated
-        const float* w = splitTwiddles.data() + 4 * (k - 1);
-        const auto o = _mm_xor_ps (swapReIm (d), conjugate);
-        const auto t = _mm_add_ps (_mm_mul_ps (o, _mm_loadu_ps (w)), _mm_mul_ps (_mm_xor_ps (d, reLanes), _mm_loadu_ps (w + 4)));
-
+        const auto t = multiply<false> (_mm_sub_ps (a, b), splitForwardTwiddles.data() + 4 * (k - 1));
         _mm_storeu_ps (pk, _mm_add_ps (e, t));
         _mm_storeu_ps (pq, swapHalves (_mm_xor_ps (_mm_sub_ps (e, t), conjugate)));
     }
@@ -413,9 +414,8 @@ void FastFourierTransform::realInverse (float* data) const noexcept
     data[1] = x0 - xm;
 
     const auto conjugate = signMask (false, true, false, true);
-    const auto reLanes = signMask (true, false, true, false);
-    const auto all = signMask (true, true, true, true);
 
+    // Z[k] = s + t and Z[m - k] = conj (s - t), with s = a + b, t = i conj (W^k) (a - b).
     int k = 1;
     for (; 2 * k < m - 2; k += 2)
     {
@@ -424,15 +424,10 @@ void FastFourierTransform::realInverse (float* data) const noexcept
         const auto a = _mm_loadu_ps (pk);
         const auto b = _mm_xor_ps (swapHalves (_mm_loadu_ps (pq)), conjugate); // conj (X[m - k]), conj (X[m - k - 1])
 
-        const auto s = _mm_add_ps (a, b);
-        const auto d = _mm_sub_ps (a, b);
-        // t = i * conj (W^k) * d
-        const float* w = splitTwiddles.data() + 4 * (k - 1);
-        const auto p = _mm_add_ps (_mm_mul_ps (d, _mm_loadu_ps (w)), _mm_mul_ps (swapReIm (d), _mm_xor_ps (_mm_loadu_ps (w + 4), all)));
-        const auto t = _mm_xor_ps (swapReIm (p), reLanes);
-
-        _mm_storeu_ps (pk, _mm_add_ps (s, t));
-        _mm_storeu_ps (pq, swapHalves (_mm_xor_ps (_mm_sub_ps (s, t), conjugate)));
+        const auto sum = _mm_add_ps (a, b);
+        const auto t = multiply<false> (_mm_sub_ps (a, b), splitInverseTwiddles.data() + 4 * (k - 1));
+        _mm_storeu_ps (pk, _mm_add_ps (sum, t));
+        _mm_storeu_ps (pq, swapHalves (_mm_xor_ps (_mm_sub_ps (sum, t), conjugate)));
     }
 
     for (; k <= m / 2; ++k)

@@ -36,7 +36,7 @@ private:
     std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved
     std::vector<float> eightPointTwiddles; // e^(-2 pi i j / 8), j < 4
     std::vector<float> thirtyTwoPointTwiddles; // e^(-2 pi i t j / 32), j < 4, t = 1 .. 7, per two j
-    std::vector<float> splitTwiddles; // e^(-2 pi i k / n) for k = 1 .. n / 4, for the real split step
+    std::vector<float> splitForwardTwiddles, splitInverseTwiddles; // for the real split step, k = 1 .. n / 4
     std::vector<float> radix4Twiddles; // per length 16 .. n: e^(-2 pi i r j / length), r = 2, 1, 3, per two j
     std::vector<int> radix4Offsets; // indexed by log2 of the length
     std::vector<uint32_t> swapsFull, swapsHalf; // bit-reversal pairs for n and for n / 2 below 16
