@@ -3,7 +3,6 @@
 #include <cmath>
 #include <complex>
 #include <emmintrin.h>
-#include <utility>
 
 namespace
 {

@@ -31,9 +31,9 @@ private:
     void complexPasses (float* data, int m) const noexcept;
 
     int order = 0, size = 1;
-    // Twiddles are stored as the vector multiply wants them, per two neighbouring values:
-    // (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1).
-    std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved
+    std::vector<float> twiddles; // e^(-2 pi i k / n), k < n / 2, interleaved, for scalar code
+    // The tables below are laid out as the vector multiply wants them, per two neighbouring
+    // values: (wr0, wr0, wr1, wr1, -wi0, wi0, -wi1, wi1).
     std::vector<float> eightPointTwiddles; // e^(-2 pi i j / 8), j < 4
     std::vector<float> thirtyTwoPointTwiddles; // e^(-2 pi i t j / 32), j < 4, t = 1 .. 7, per two j
     std::vector<float> splitForwardTwiddles, splitInverseTwiddles; // for the real split step, k = 1 .. n / 4
