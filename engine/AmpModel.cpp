@@ -16,8 +16,6 @@ struct SseOps
     using I = __m128i;
     static constexpr int batch = 3; // more vectors in lockstep spill out of the 16 registers
     static constexpr int lanes = 4;
-    // Sigmoids of the previous pass amid the multiply-adds: needs the spare registers of AVX.
-    static constexpr bool finishInShadow = false;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
     static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm_store_ps (p, v); }

@@ -13,7 +13,6 @@ struct Avx2Ops
     using I = __m256i;
     static constexpr int batch = 3;
     static constexpr int lanes = 8;
-    static constexpr bool finishInShadow = true;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
     static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }

@@ -223,19 +223,6 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
     constexpr int passes = 4 / gatesPerPass;
     constexpr int candidate = 3;
 
-    // Vector a of the 12 written raw by the previous pass (whose first gate is pending, -1
-    // for none) goes through its sigmoid in place; the candidate stays a plain sum.
-    const auto finishPending = [] (float* allGates, int pendingGate, int a) noexcept VEXA_KERNEL_LAMBDA
-    {
-        const int gate = pendingGate + a / groups;
-        if (! Ops::finishInShadow || pendingGate < 0 || gate == candidate)
-            return;
-        float* p = allGates + gate * cells + (a % groups) * lanes;
-        Ops::store (p, Activations<Ops>::sigmoid (Ops::load (p)));
-    };
-    int pending = -1;
-    constexpr int step = Ops::finishInShadow ? cells / accs : 1; // rows per finished vector
-
     const int w = m.historyWriteIndex;
     float* const newCell = m.cellHistory + w * cells;
     float* const newHidden = m.hiddenHistory + w * cells;
@@ -263,42 +250,23 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
             }
 
             // Forward on one sample, backward on the next, so that the rows used last are
-            // still in the cache when the next sample starts. With finishInShadow the previous
-            // pass's sigmoids are finished one vector per four rows, in the shadow of this pass's
-            // multiply-adds.
+            // still in the cache when the next sample starts. The activations of a pass are
+            // independent of the next pass, so they overlap its multiply-adds by themselves.
             const float* rows = m.recurrentWeights + firstGate * cells * cells;
             if (backwards)
             {
-                for (int j = cells - step; j >= 0; j -= step)
-                {
     #pragma GCC unroll 4
-                    for (int k = step - 1; k >= 0; --k)
-                        accumulateRow<Ops> (acc, rows + (j + k) * cells, m.hidden[j + k]);
-                    finishPending (m.gates, pending, (cells - step - j) / step);
-                }
+                for (int j = cells - 1; j >= 0; --j)
+                    accumulateRow<Ops> (acc, rows + j * cells, m.hidden[j]);
             }
             else
             {
-                for (int j = 0; j < cells; j += step)
-                {
     #pragma GCC unroll 4
-                    for (int k = 0; k < step; ++k)
-                        accumulateRow<Ops> (acc, rows + (j + k) * cells, m.hidden[j + k]);
-                    finishPending (m.gates, pending, j / step);
-                }
+                for (int j = 0; j < cells; ++j)
+                    accumulateRow<Ops> (acc, rows + j * cells, m.hidden[j]);
             }
 
             float* gates = m.gates + firstGate * cells;
-            if (Ops::finishInShadow && pp < passes - 1)
-            {
-    #pragma GCC unroll 12
-                for (int a = 0; a < accs; ++a)
-                    Ops::store (gates + (a / groups) * cells + (a % groups) * lanes, acc[a]);
-                pending = firstGate;
-                continue;
-            }
-
-            pending = -1;
 
             // Each chunk of accumulators is consecutive vectors of one gate.
     #pragma GCC unroll 12
