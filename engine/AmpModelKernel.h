@@ -223,6 +223,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
     constexpr int passes = 4 / gatesPerPass;
     constexpr int candidate = 3;
 
+    alignas (32) float candidateTanh[cells];
     const int w = m.historyWriteIndex;
     float* const newCell = m.cellHistory + w * cells;
     float* const newHidden = m.hiddenHistory + w * cells;
@@ -277,8 +278,12 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
                 for (int k = 0; k < batch; ++k)
                     b.v[k] = acc[first + k];
 
+                // The candidate keeps its plain sum in `gates`; its tanh is taken here, after
+                // the pass that formed it, so that it overlaps the next pass when there is one.
                 if (firstGate + first / groups != candidate)
                     b = BatchAct::sigmoid (b);
+                else
+                    Batch::store (candidateTanh + (first % groups) * lanes, BatchAct::tanh (b));
 
                 Batch::store (gates + (first / groups) * cells + (first % groups) * lanes, b);
             }
@@ -287,7 +292,6 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
         const float* f = m.gates;
         const float* i = m.gates + cells;
         const float* o = m.gates + 2 * cells;
-        const float* g = m.gates + 3 * cells;
 
         // Without a delay the newest state is the exposed one: it is written to both places at
         // once and feeds the dense layer straight from the registers.
@@ -296,7 +300,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
 
         for (int k = 0; k < cells; k += batch * lanes)
         {
-            const auto c = Batch::add (Batch::mul (BatchAct::tanh (Batch::load (g + k)), Batch::load (i + k)),
+            const auto c = Batch::add (Batch::mul (Batch::load (candidateTanh + k), Batch::load (i + k)),
                                        Batch::mul (Batch::load (f + k), Batch::load (m.cell + k)));
             const auto h = Batch::mul (BatchAct::tanh (c), Batch::load (o + k));
             Batch::store (newCell + k, c);
