@@ -47,13 +47,13 @@ target_compile_definitions (vexa_juce
 # JUCE's FFT (and with it the cabinet convolution) runs on our own transform, handed to it
 # through JUCE's static-FFTW entry points; it is part of this library so that every JUCE user
 # links it. No FFTW is used.
-target_sources (vexa_juce PRIVATE
+# The files are compiled on their own, so that they get our warnings rather than the
+# library's -w.
+add_library (vexa_fft OBJECT
     "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
     "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp")
-set_source_files_properties (
-    "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
-    "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp"
-    PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+target_compile_options (vexa_fft PRIVATE -Wall -Wextra)
+target_sources (vexa_juce PRIVATE $<TARGET_OBJECTS:vexa_fft>)
 
 # Consumers compile against the module headers with the same settings, without the module sources.
 target_include_directories (vexa_juce INTERFACE $<TARGET_PROPERTY:vexa_juce,INCLUDE_DIRECTORIES>)
