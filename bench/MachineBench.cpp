@@ -18,32 +18,25 @@ volatile float seed = 0.001f;
 
 __attribute__ ((target ("avx2,fma"), noinline)) float fmaChains (long rounds)
 {
-    // Every chain starts elsewhere, so that none can stand in for another.
+    // Every chain starts elsewhere, so that none can stand in for another; fully unrolled, the
+    // twelve stay in registers.
     const auto m = _mm256_set1_ps (0.999f);
     const auto c = _mm256_set1_ps (seed);
-    auto a0 = _mm256_set1_ps (seed), a1 = _mm256_add_ps (a0, c), a2 = _mm256_add_ps (a1, c), a3 = _mm256_add_ps (a2, c);
-    auto a4 = _mm256_add_ps (a3, c), a5 = _mm256_add_ps (a4, c), a6 = _mm256_add_ps (a5, c), a7 = _mm256_add_ps (a6, c);
-    auto a8 = _mm256_add_ps (a7, c), a9 = _mm256_add_ps (a8, c), a10 = _mm256_add_ps (a9, c), a11 = _mm256_add_ps (a10, c);
+    __m256 a[12];
+    a[0] = c;
+#pragma GCC unroll 12
+    for (int k = 1; k < 12; ++k)
+        a[k] = _mm256_add_ps (a[k - 1], c);
 
     for (long i = 0; i < rounds; ++i)
-    {
-        a0 = _mm256_fmadd_ps (a0, m, c);
-        a1 = _mm256_fmadd_ps (a1, m, c);
-        a2 = _mm256_fmadd_ps (a2, m, c);
-        a3 = _mm256_fmadd_ps (a3, m, c);
-        a4 = _mm256_fmadd_ps (a4, m, c);
-        a5 = _mm256_fmadd_ps (a5, m, c);
-        a6 = _mm256_fmadd_ps (a6, m, c);
-        a7 = _mm256_fmadd_ps (a7, m, c);
-        a8 = _mm256_fmadd_ps (a8, m, c);
-        a9 = _mm256_fmadd_ps (a9, m, c);
-        a10 = _mm256_fmadd_ps (a10, m, c);
-        a11 = _mm256_fmadd_ps (a11, m, c);
-    }
+#pragma GCC unroll 12
+        for (int k = 0; k < 12; ++k)
+            a[k] = _mm256_fmadd_ps (a[k], m, c);
 
-    const auto s = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (a0, a1), _mm256_add_ps (a2, a3)),
-                                  _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (a4, a5), _mm256_add_ps (a6, a7)),
-                                                 _mm256_add_ps (_mm256_add_ps (a8, a9), _mm256_add_ps (a10, a11))));
+    auto s = a[0];
+#pragma GCC unroll 12
+    for (int k = 1; k < 12; ++k)
+        s = _mm256_add_ps (s, a[k]);
     return _mm_cvtss_f32 (_mm256_castps256_ps128 (s));
 }
 }
