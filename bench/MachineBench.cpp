@@ -1,45 +1,7 @@
+#include "MultiplyAddProbe.h"
+
 #include <AmpModel.h>
 #include <benchmark/benchmark.h>
-#include <immintrin.h>
-
-// What this machine can do at best: the rate of 256-bit fused multiply-adds with no memory
-// traffic and no dependency stalls (12 independent chains). On a shared virtual machine it
-// moves with the neighbours' load, so it is printed beside the network's own figures.
-//
-// One step of the amplifier network needs about 1554 operations on the two multiply pipes:
-// 1152 multiply-adds of the recurrent sums (4 gates x 48 rows x 6 vectors), 24 of the input,
-// 9 per sigmoid vector (18 of them), 16 per tanh vector (12), 18 for the cell update and 6
-// for the dense layer. step_floor is that count over the measured rate: no code runs a step
-// faster on this machine at this moment.
-
-namespace
-{
-volatile float seed = 0.001f;
-
-__attribute__ ((target ("avx2,fma"), noinline)) float fmaChains (long rounds)
-{
-    // Every chain starts elsewhere, so that none can stand in for another; fully unrolled, the
-    // twelve stay in registers.
-    const auto m = _mm256_set1_ps (0.999f);
-    const auto c = _mm256_set1_ps (seed);
-    __m256 a[12];
-    a[0] = c;
-#pragma GCC unroll 12
-    for (int k = 1; k < 12; ++k)
-        a[k] = _mm256_add_ps (a[k - 1], c);
-
-    for (long i = 0; i < rounds; ++i)
-#pragma GCC unroll 12
-        for (int k = 0; k < 12; ++k)
-            a[k] = _mm256_fmadd_ps (a[k], m, c);
-
-    auto s = a[0];
-#pragma GCC unroll 12
-    for (int k = 1; k < 12; ++k)
-        s = _mm256_add_ps (s, a[k]);
-    return _mm_cvtss_f32 (_mm256_castps256_ps128 (s));
-}
-}
 
 static void BM_MachineFmaThroughput (benchmark::State& state)
 {
@@ -51,11 +13,11 @@ static void BM_MachineFmaThroughput (benchmark::State& state)
 
     constexpr long rounds = 100000;
     for (auto _ : state)
-        benchmark::DoNotOptimize (fmaChains (rounds));
+        benchmark::DoNotOptimize (multiply_add_probe::run (rounds));
 
     const auto fmas = (double) state.iterations() * (double) rounds * 12.0;
     state.SetItemsProcessed ((int64_t) fmas);
     state.counters["fma_rate"] = benchmark::Counter (fmas, benchmark::Counter::kIsRate);
-    state.counters["step_floor"] = benchmark::Counter (fmas / 1554.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_floor"] = benchmark::Counter (fmas / multiplyPipeOperationsPerStep, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_MachineFmaThroughput);

@@ -1,4 +1,5 @@
 #include "../tests/engine/AmpModelReference.h"
+#include "MultiplyAddProbe.h"
 
 #include <AmpModel.h>
 #include <CabModel.h>
@@ -15,7 +16,11 @@
 //   BM_AmpModel/path/delay     path 0 = SSE, 1 = AVX2+FMA
 //   BM_AmpModelAgainstPlainLoops/path   the same step and a straight-loop version with
 //       std::exp and std::tanh, timed side by side in one run; counters give both costs in
-//       ns per sample and their ratio ("speedup").
+//       ns per sample and their ratio ("speedup"). With AVX2+FMA a short multiply-add probe
+//       runs beside them: step_floor_ns is the least a vector step can cost at that moment
+//       and speedup_ceiling (plain_ns over it) the most any vector step could show in that run.
+//       The plain step is bound by the latency of its one chain of additions, the vector step
+//       by the multiply pipes, so the two move differently with the neighbours' load.
 
 namespace
 {
@@ -93,7 +98,9 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
     const auto input = guitarLike (block * 16);
     std::vector<float> out (block);
     size_t pos = 0;
-    double fastSeconds = 0.0, plainSeconds = 0.0;
+    double fastSeconds = 0.0, plainSeconds = 0.0, probeSeconds = 0.0;
+    const bool probe = AmpModel::cpuHasAvx2Fma();
+    constexpr long probeRounds = 2000;
 
     using clock = std::chrono::steady_clock;
     for (auto _ : state)
@@ -106,7 +113,11 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
             out[(size_t) i] = reference.step (input[pos + (size_t) i]);
         benchmark::DoNotOptimize (out.data());
         const auto t2 = clock::now();
+        if (probe)
+            benchmark::DoNotOptimize (multiply_add_probe::run (probeRounds));
+        const auto t3 = clock::now();
 
+        probeSeconds += std::chrono::duration<double> (t3 - t2).count();
         fastSeconds += std::chrono::duration<double> (t1 - t0).count();
         plainSeconds += std::chrono::duration<double> (t2 - t1).count();
         pos = (pos + block) % input.size();
@@ -117,6 +128,13 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
     state.counters["model_ns"] = 1.0e9 * fastSeconds / samples;
     state.counters["plain_ns"] = 1.0e9 * plainSeconds / samples;
     state.counters["speedup"] = fastSeconds > 0.0 ? plainSeconds / fastSeconds : 0.0;
+    if (probe && probeSeconds > 0.0)
+    {
+        const auto steps = (double) state.iterations() * (double) probeRounds * 12.0 / multiplyPipeOperationsPerStep;
+        const auto floorNs = 1.0e9 * probeSeconds / steps;
+        state.counters["step_floor_ns"] = floorNs;
+        state.counters["speedup_ceiling"] = 1.0e9 * plainSeconds / samples / floorNs;
+    }
 }
 BENCHMARK (BM_AmpModelAgainstPlainLoops)->Arg (0)->Arg (1)->ArgName ("path");
 
