@@ -18,6 +18,6 @@ static void BM_MachineFmaThroughput (benchmark::State& state)
     const auto fmas = (double) state.iterations() * (double) rounds * 12.0;
     state.SetItemsProcessed ((int64_t) fmas);
     state.counters["fma_rate"] = benchmark::Counter (fmas, benchmark::Counter::kIsRate);
-    state.counters["step_floor"] = benchmark::Counter (fmas / multiplyPipeOperationsPerStep, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_floor"] = benchmark::Counter (fmas / multiply_add_probe::operationsPerStep, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_MachineFmaThroughput);

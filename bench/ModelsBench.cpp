@@ -130,7 +130,7 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
     state.counters["speedup"] = fastSeconds > 0.0 ? plainSeconds / fastSeconds : 0.0;
     if (probe && probeSeconds > 0.0)
     {
-        const auto steps = (double) state.iterations() * (double) probeRounds * 12.0 / multiplyPipeOperationsPerStep;
+        const auto steps = (double) state.iterations() * (double) probeRounds * 12.0 / multiply_add_probe::operationsPerStep;
         const auto floorNs = 1.0e9 * probeSeconds / steps;
         state.counters["step_floor_ns"] = floorNs;
         state.counters["speedup_ceiling"] = 1.0e9 * plainSeconds / samples / floorNs;

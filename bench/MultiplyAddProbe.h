@@ -11,14 +11,14 @@
 // 9 per sigmoid vector (18 of them), 16 per tanh vector (12), 18 for the cell update and 6
 // for the dense layer. That count over the measured rate is a floor: no code runs a step
 // faster on this machine at that moment.
-constexpr double multiplyPipeOperationsPerStep = 1554.0;
-
 namespace multiply_add_probe
 {
+constexpr double operationsPerStep = 1554.0;
+
 inline volatile float seed = 0.001f;
 
 // Runs rounds x 12 multiply-adds; call only where the CPU has AVX2 and FMA.
-__attribute__ ((target ("avx2,fma"), noinline)) static float run (long rounds)
+__attribute__ ((target ("avx2,fma"), noinline)) inline float run (long rounds)
 {
     // Every chain starts elsewhere, so that none can stand in for another; fully unrolled, the
     // twelve stay in registers.
