@@ -450,14 +450,21 @@ void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*xml, destData);
 }
 
-void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::parseSavedState (const void* data, int sizeInBytes)
 {
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr)
-        return;
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
+        return {};
 
-    if (! xml->getTagName().equalsIgnoreCase (stateType))
+    return xml;
+}
+
+void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = parseSavedState (data, sizeInBytes);
+
+    if (xml == nullptr)
         return;
 
     uiWidth = xml->getIntAttribute ("uiWidth", 1000);

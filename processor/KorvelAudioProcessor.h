@@ -42,6 +42,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The state's XML when the bytes are a state this processor saved, else null (they would be ignored). */
+    static std::unique_ptr<juce::XmlElement> parseSavedState (const void* data, int sizeInBytes);
+
     void initialiseProcessor() override {}
 
     /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */

@@ -52,6 +52,7 @@ VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
         settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
     }
 
+    deviceManager.removeChangeListener (this);
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
     deviceManager.removeAudioCallback (&maxSizeEnforcer);
 }
@@ -116,6 +117,12 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
                               true,
                               preferredDefaultDeviceName,
                               options.get());
+
+    // Said once in the window; the message goes when a device opens later.
+    audioDeviceMissing = deviceManager.getCurrentAudioDevice() == nullptr;
+
+    if ((bool) audioDeviceMissing.getValue())
+        deviceManager.addChangeListener (this);
 
     reloadPluginState();
     startPlaying();
@@ -211,21 +218,31 @@ void VelariStandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
                                        if (chooser.getResult() == File())
                                            return;
 
-                                       setLastFile (chooser);
-
                                        MemoryBlock data;
 
-                                       if (chooser.getResult().loadFileAsData (data))
+                                       if (! chooser.getResult().loadFileAsData (data))
                                        {
-                                           if (processor != nullptr)
-                                               processor->setStateInformation (data.getData(), (int) data.getSize());
-                                       }
-                                       else
-                                       {
+                                           setLastFile (chooser);
                                            AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
                                                                              "Error whilst loading",
                                                                              "Couldn't read from the specified file!");
-                                       } });
+                                           return;
+                                       }
+
+                                       // The processor would silently ignore anything else; the user
+                                       // is told, and the last state file stays the last good one.
+                                       if (KorvelAudioProcessor::parseSavedState (data.getData(), (int) data.getSize()) == nullptr)
+                                       {
+                                           AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
+                                                                             "Error whilst loading",
+                                                                             "The specified file is not a saved state!");
+                                           return;
+                                       }
+
+                                       setLastFile (chooser);
+
+                                       if (processor != nullptr)
+                                           processor->setStateInformation (data.getData(), (int) data.getSize()); });
 }
 
 VelariStandalonePluginHolder* VelariStandalonePluginHolder::getInstance()
@@ -278,6 +295,15 @@ void VelariStandalonePluginHolder::audioDeviceStopped()
 void VelariStandalonePluginHolder::valueChanged (Value& value)
 {
     muteInput.store ((bool) value.getValue());
+}
+
+void VelariStandalonePluginHolder::changeListenerCallback (ChangeBroadcaster*)
+{
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+
+    audioDeviceMissing = false;
+    deviceManager.removeChangeListener (this);
 }
 
 void VelariStandalonePluginHolder::timerCallback()

@@ -20,7 +20,8 @@ namespace juce
 */
 class VelariStandalonePluginHolder : private AudioIODeviceCallback,
                                      private Timer,
-                                     private Value::Listener
+                                     private Value::Listener,
+                                     private ChangeListener
 {
 public:
     using PluginInOuts = std::pair<short, short>;
@@ -55,6 +56,9 @@ public:
     void setLastFile (const FileChooser& chooser);
 
     Value& getMuteInputValue() { return shouldMuteInput; }
+
+    /** True when no audio device could be opened at start, until one opens. */
+    Value& getAudioDeviceMissingValue() { return audioDeviceMissing; }
     bool getProcessorHasPotentialFeedbackLoop() const { return processorHasPotentialFeedbackLoop; }
 
     /** The holder of the main window when running standalone, else null. */
@@ -71,6 +75,7 @@ public:
     bool processorHasPotentialFeedbackLoop = true;
     std::atomic<bool> muteInput { true };
     Value shouldMuteInput;
+    Value audioDeviceMissing { var (false) };
     AudioBuffer<float> emptyBuffer;
     bool autoOpenMidiDevices = false;
     std::unique_ptr<AudioDeviceManager::AudioDeviceSetup> options;
@@ -114,6 +119,7 @@ private:
 
     void valueChanged (Value& value) override;
     void timerCallback() override;
+    void changeListenerCallback (ChangeBroadcaster* source) override;
 
     int getNumInputChannels() const;
     int getNumOutputChannels() const;

@@ -30,6 +30,9 @@ public:
     /** Starts Xvfb on a free display number; false when it does not come up. */
     bool startDisplay();
 
+    /** Starts openbox on the display and waits until it manages windows. */
+    bool startWindowManager();
+
     /** Starts a JACK server with the dummy driver under a unique name. */
     bool startJack();
     const std::string& getJackServerName() const { return jackServerName; }
@@ -95,5 +98,5 @@ private:
     void* display = nullptr; // the X connection kept open for the session
     int menuFailures = 0;
     std::string jackServerName;
-    TestProcess xvfb, jack, app;
+    TestProcess xvfb, windowManager, jack, app;
 };

@@ -240,3 +240,48 @@ TEST (VelariStandalonePluginHolder, InstanceOnlyWhenRunningStandaloneWithAWindow
 {
     EXPECT_EQ (juce::VelariStandalonePluginHolder::getInstance(), nullptr);
 }
+
+namespace
+{
+/** Offers one FakeDevice, as a sound card plugged in while the program runs would. */
+class FakeDeviceType : public juce::AudioIODeviceType
+{
+public:
+    FakeDeviceType()
+        : AudioIODeviceType ("fake")
+    {
+    }
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return { "fake" }; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new FakeDevice (2, 2, 256); }
+};
+}
+
+TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
+{
+    NoJackServer noJack;
+    juce::PropertySet settings;
+    juce::VelariStandalonePluginHolder holder (&settings, false);
+
+    ASSERT_EQ (holder.deviceManager.getCurrentAudioDevice(), nullptr) << "this test needs a machine without a sound card";
+    EXPECT_TRUE ((bool) holder.getAudioDeviceMissingValue().getValue());
+
+    holder.deviceManager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    holder.deviceManager.setCurrentAudioDeviceType ("fake", true);
+    ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+
+    // The device manager announces the change asynchronously.
+    for (int i = 0; i < 50 && (bool) holder.getAudioDeviceMissingValue().getValue(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
+
+    // Told once: a device that goes away again does not bring the message back.
+    holder.deviceManager.closeAudioDevice();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
+}
