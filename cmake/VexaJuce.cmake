@@ -52,7 +52,7 @@ target_compile_definitions (vexa_juce
 add_library (vexa_fft OBJECT
     "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
     "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp")
-target_compile_options (vexa_fft PRIVATE -Wall -Wextra)
+target_link_libraries (vexa_fft PRIVATE vexa_warnings)
 target_sources (vexa_juce PRIVATE $<TARGET_OBJECTS:vexa_fft>)
 
 # Consumers compile against the module headers with the same settings, without the module sources.

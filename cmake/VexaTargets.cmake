@@ -13,7 +13,7 @@ function (vexa_add_folder_library target folder)
     add_library (${target} STATIC ${sources})
     target_include_directories (${target} PUBLIC "${folder}")
     target_link_libraries (${target} PUBLIC ${ARG_LINK} vexa_juce)
-    target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_link_libraries (${target} PRIVATE vexa_warnings)
 endfunction()
 
 # A GoogleTest executable from every .cpp of a test folder; each test case is its own ctest entry.
@@ -28,7 +28,7 @@ function (vexa_add_test_suite target folder)
     target_compile_definitions (${target} PRIVATE
         VEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VEXA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_link_libraries (${target} PRIVATE vexa_warnings)
     gtest_discover_tests (${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
