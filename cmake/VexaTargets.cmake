@@ -1,18 +1,22 @@
 # One static library per source folder; every .cpp below the folder (but app/ and fft/, which
-# are built elsewhere) is part of it.
+# are built elsewhere) is part of it. JUCE names the JUCE library it builds on: vexa_juce_gui
+# unless given (vexa_juce_audio for code without windows or graphics).
 function (vexa_add_folder_library target folder)
-    cmake_parse_arguments (ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments (ARG "" "JUCE" "LINK" ${ARGN})
+    if (NOT ARG_JUCE)
+        set (ARG_JUCE vexa_juce_gui)
+    endif()
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
     list (FILTER sources EXCLUDE REGEX "^${folder}/(app|fft)/")
     if (NOT sources)
         add_library (${target} INTERFACE)
         target_include_directories (${target} INTERFACE "${folder}")
-        target_link_libraries (${target} INTERFACE ${ARG_LINK} vexa_juce)
+        target_link_libraries (${target} INTERFACE ${ARG_LINK} ${ARG_JUCE})
         return()
     endif()
     add_library (${target} STATIC ${sources})
     target_include_directories (${target} PUBLIC "${folder}")
-    target_link_libraries (${target} PUBLIC ${ARG_LINK} vexa_juce)
+    target_link_libraries (${target} PUBLIC ${ARG_LINK} ${ARG_JUCE})
     target_link_libraries (${target} PRIVATE vexa_warnings)
 endfunction()
 
