@@ -155,6 +155,14 @@ TEST (OptionsMenu, AFileThatIsNotASavedStateIsRefused)
     session.setChooserAnswer (good);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
 
+    // The chooser reads its answer when it starts: the next answer waits until it has.
+    const auto chooserLog = session.getOutputFolder().getChildFile ("chooser.log");
+
+    for (int i = 0; i < 100 && ! chooserLog.existsAsFile(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
     for (const auto& other : others)
     {
         SCOPED_TRACE (other.fileName);
