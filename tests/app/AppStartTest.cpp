@@ -58,77 +58,59 @@ TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
 
 namespace
 {
-struct QuitSignal
+struct QuitPath
 {
     const char* name;
-    int number;
+    int signalNumber; // 0: Ctrl+Q in the main window
 };
 
-void PrintTo (const QuitSignal& s, std::ostream* os)
+void PrintTo (const QuitPath& p, std::ostream* os)
 {
-    *os << s.name;
+    *os << p.name;
 }
 
-class QuitBySignal : public testing::TestWithParam<QuitSignal>
+class QuitBy : public testing::TestWithParam<QuitPath>
 {
 };
 }
 
-TEST_P (QuitBySignal, SavesTheStateAndExitsCleanly)
+TEST_P (QuitBy, SavesTheStateAndExitsCleanly)
 {
     AppSession session (std::string ("QuitBy") + GetParam().name);
     ASSERT_TRUE (session.startDisplay());
-    ASSERT_TRUE (session.startApp());
-    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
-
-    EXPECT_EQ (session.terminateApp (session.getApp(), GetParam().number), 0);
-
-    const auto settings = session.readSettings();
-    EXPECT_EQ (settings.count ("filterState"), 1u);
-    EXPECT_EQ (settings.count ("windowX"), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P (Signals,
-                          QuitBySignal,
-                          testing::Values (QuitSignal { "SIGINT", SIGINT }, QuitSignal { "SIGTERM", SIGTERM }, QuitSignal { "SIGHUP", SIGHUP }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
-
-TEST (AppStart, CtrlQQuitsAndSavesTheState)
-{
-    AppSession session ("CtrlQQuitsAndSavesTheState");
-    ASSERT_TRUE (session.startDisplay());
-    ASSERT_TRUE (session.startWindowManager());
+    ASSERT_TRUE (session.startWindowManager()); // gives the window the keyboard focus
     ASSERT_TRUE (session.startApp());
     const auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
 
-    session.xdotool ({ "windowactivate", "--sync", std::to_string (window->id) });
-    session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
+    if (GetParam().signalNumber != 0)
+    {
+        EXPECT_EQ (session.terminateApp (session.getApp(), GetParam().signalNumber), 0);
+    }
+    else
+    {
+        session.xdotool ({ "windowactivate", "--sync", std::to_string (window->id) });
+        session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
 
-    int code = -1;
-    ASSERT_TRUE (session.getApp().waitForExit (15000, code));
-    EXPECT_EQ (code, 0);
+        int code = -1;
+        ASSERT_TRUE (session.getApp().waitForExit (15000, code));
+        EXPECT_EQ (code, 0);
+    }
 
     const auto settings = session.readSettings();
     EXPECT_EQ (settings.count ("filterState"), 1u);
     EXPECT_EQ (settings.count ("windowX"), 1u);
 }
 
+INSTANTIATE_TEST_SUITE_P (Paths,
+                          QuitBy,
+                          testing::Values (QuitPath { "SIGINT", SIGINT }, QuitPath { "SIGTERM", SIGTERM }, QuitPath { "SIGHUP", SIGHUP }, QuitPath { "CtrlQ", 0 }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
 namespace
 {
-struct DeviceCase
-{
-    const char* name;
-    bool withJack;
-};
-
-void PrintTo (const DeviceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class AudioDeviceNotice : public testing::TestWithParam<DeviceCase>
+class AudioDeviceNotice : public testing::TestWithParam<bool>
 {
 };
 }
@@ -136,18 +118,18 @@ class AudioDeviceNotice : public testing::TestWithParam<DeviceCase>
 // Unmuted, the strip is empty and takes no room: it shows only to say that no device opened.
 TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
 {
-    const auto& c = GetParam();
-    AppSession session (std::string ("AudioDeviceNotice") + c.name);
+    const bool withJack = GetParam();
+    AppSession session (std::string ("AudioDeviceNotice") + (withJack ? "WithJack" : "WithoutAServer"));
     ASSERT_TRUE (session.startDisplay());
 
-    if (c.withJack)
+    if (withJack)
     {
         ASSERT_TRUE (session.startJack());
-        JackProbe probe;
+        JackProbe probe; // only to wait until the server answers
         ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
     }
 
-    session.writeSettings ({ { "shouldMuteInput", "0" }, { "audioSetup", c.withJack ? AppSession::jackSetupXml() : "" } });
+    session.writeSettings ({ { "shouldMuteInput", "0" }, { "audioSetup", withJack ? AppSession::jackSetupXml() : "" } });
 
     ASSERT_TRUE (session.startApp());
     ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
@@ -159,7 +141,7 @@ TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
     ASSERT_TRUE (image.isValid());
     const auto corner = image.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB();
 
-    if (c.withJack)
+    if (withJack)
         EXPECT_NE (corner, 0xfffafad2u);
     else
         EXPECT_EQ (corner, 0xfffafad2u);
@@ -169,9 +151,9 @@ TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
 
 INSTANTIATE_TEST_SUITE_P (Starts,
                           AudioDeviceNotice,
-                          testing::Values (DeviceCase { "WithoutAServer", false }, DeviceCase { "WithJack", true }),
+                          testing::Bool(),
                           [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          { return std::string (info.param ? "WithJack" : "WithoutAServer"); });
 
 TEST (AppStart, QuitWhileTheMenuIsOpenClosesItFirst)
 {
