@@ -1,0 +1,70 @@
+#pragma once
+
+#include "../services/ScopedEnvironment.h"
+#include "KorvelAudioProcessor.h"
+#include "KorvelTunerWindow.h"
+#include "ParameterIDs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+// A processor (its settings read from an empty folder, its news check refused at once) and a
+// shown tuner window on its parameter tree, at the window's proportions in a 2430-wide editor.
+struct TunerRig
+{
+    TunerRig()
+    {
+        folder.createDirectory();
+    }
+
+    ~TunerRig()
+    {
+        window.reset();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    void pump (int milliseconds = 30)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    float parameterValue() const
+    {
+        return processor->apvts.getRawParameterValue (ParameterIDs::tunerPitch.getParamID())->load();
+    }
+
+    // A window as the audio thread hands it over: every other sample of a tone played at the
+    // detector's rate, so the detector reports twice the played frequency.
+    void handOver (double playedHz, float amplitude = 0.4f)
+    {
+        auto* samples = processor->tunerBuffer.getWritePointer (0);
+        const double rate = processor->pitchDetector.sampleRate;
+
+        for (int k = 0; k < processor->tunerBuffer.getNumSamples(); ++k)
+            samples[k] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * playedHz * (double) (2 * k) / rate);
+
+        processor->tunerNoSignal = false;
+        processor->tunerBufferReady = true;
+    }
+
+    juce::File folder { juce::File::createTempFile ("vexa-tuner-tests") };
+    ScopedEnvironment config { "XDG_CONFIG_HOME", folder.getFullPathName().toStdString() };
+    ScopedEnvironment news { "VEXA_NEWS_URL", "http://127.0.0.1:9/tw.json" };
+    std::unique_ptr<KorvelAudioProcessor> processor { std::make_unique<KorvelAudioProcessor>() };
+    std::unique_ptr<KorvelTunerWindow> window { makeWindow (*processor) };
+
+    static constexpr float width = 0.957f * 2430.0f * 0.5f;
+    static constexpr float height = 0.405f * 1733.0f * 0.5f;
+
+private:
+    static std::unique_ptr<KorvelTunerWindow> makeWindow (KorvelAudioProcessor& p)
+    {
+        auto w = std::make_unique<KorvelTunerWindow> (p.apvts);
+        w->setFloatBounds (0.0f, 0.0f, width, height);
+        w->setVisible (true);
+        return w;
+    }
+};
