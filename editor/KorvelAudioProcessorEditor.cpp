@@ -2,6 +2,7 @@
 
 #include "ImageLoaders.h"
 #include "ParameterIDs.h"
+#include "TunerTimerStep.h"
 #include "VelariSettingsManager.h"
 #include "VelariStandalonePluginHolder.h"
 #include "WebsiteLink.h"
@@ -186,6 +187,8 @@ void KorvelAudioProcessorEditor::setLambdas()
         showBackgroundVeil();
         resizedMainUI();
         audioProcessor.tunerActive.store (true);
+        // The switch shows the stored mute; its click action must not run for that.
+        tunerWindow.tunerMuteButton.setToggleState (audioProcessor.tunerMuteOn.load(), juce::dontSendNotification);
     };
 
     tunerWindow.onWindowClose = [this]
@@ -491,6 +494,7 @@ void KorvelAudioProcessorEditor::updateGateMeters (float)
 
 void KorvelAudioProcessorEditor::updateTuner()
 {
+    TunerTimerStep::run (audioProcessor, tunerWindow);
 }
 
 void KorvelAudioProcessorEditor::stepBypassLed (BypassLed& led)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../services/ScopedEnvironment.h"
 #include "KorvelAudioProcessor.h"
 #include "KorvelTunerWindow.h"
 #include "ParameterIDs.h"
@@ -10,20 +9,14 @@
 #include <cmath>
 #include <memory>
 
-// A processor (its settings read from an empty folder, its news check refused at once) and a
-// shown tuner window on its parameter tree, at the window's proportions in a 2430-wide editor.
+// A processor (the suite keeps its settings and news check away from the user's files and the
+// network) and a shown tuner window on its parameter tree, at the window's proportions in a 2430-wide editor.
 struct TunerRig
 {
-    TunerRig()
-    {
-        folder.createDirectory();
-    }
-
     ~TunerRig()
     {
         window.reset();
         processor.reset();
-        folder.deleteRecursively();
     }
 
     void pump (int milliseconds = 30)
@@ -50,9 +43,6 @@ struct TunerRig
         processor->tunerBufferReady = true;
     }
 
-    juce::File folder { juce::File::createTempFile ("vexa-tuner-tests") };
-    ScopedEnvironment config { "XDG_CONFIG_HOME", folder.getFullPathName().toStdString() };
-    ScopedEnvironment news { "VEXA_NEWS_URL", "http://127.0.0.1:9/tw.json" };
     std::unique_ptr<KorvelAudioProcessor> processor { std::make_unique<KorvelAudioProcessor>() };
     std::unique_ptr<KorvelTunerWindow> window { makeWindow (*processor) };
 
