@@ -202,18 +202,16 @@ struct TunerSession
         return juce::jmax (SignalAnalysis::rms (probe.getRecording (0), frames - tail, tail), SignalAnalysis::rms (probe.getRecording (1), frames - tail, tail));
     }
 
-    std::optional<StateChunk::State> storedState() const
+    std::optional<StateChunk::State> storedState() const { return StateChunk::fromSettings (session.readSettings()); }
+
+    /** With a tone playing, opens the tuner and takes a screenshot once it has settled. */
+    juce::Image openTunerOn (double hz, const std::string& screenshotName)
     {
-        const auto settings = session.readSettings();
-        const auto it = settings.find ("filterState");
-
-        if (it == settings.end())
-            return std::nullopt;
-
-        if (auto bytes = StateChunk::decodeText (it->second))
-            return StateChunk::readChunk (*bytes);
-
-        return std::nullopt;
+        playTone (hz);
+        sleepMs (300);
+        click (geometry->tunerButton);
+        sleepMs (1500);
+        return session.screenshot (screenshotName);
     }
 
     AppSession session;
@@ -229,12 +227,7 @@ TEST (Tuner, SteadyToneShowsItsNoteAndDeviation)
     ASSERT_TRUE (t.geometry);
     const auto& g = *t.geometry;
 
-    t.playTone (110.0);
-    sleepMs (300);
-    t.click (g.tunerButton);
-    sleepMs (1500);
-
-    const auto inTune = t.session.screenshot ("tuner-110Hz");
+    const auto inTune = t.openTunerOn (110.0, "tuner-110Hz");
     ASSERT_TRUE (inTune.isValid());
     const auto leds = readLeds (inTune, g);
 
@@ -319,12 +312,7 @@ TEST (Tuner, TypedReferencePitchSurvivesARestart)
     // At A = 452 Hz, 113 Hz is an A in tune (at 440 Hz it would be 46 cents sharp).
     ASSERT_TRUE (t.launch());
     const auto& g = *t.geometry;
-    t.playTone (113.0);
-    sleepMs (300);
-    t.click (g.tunerButton);
-    sleepMs (1500);
-
-    const auto screen = t.session.screenshot ("restarted-at-452");
+    const auto screen = t.openTunerOn (113.0, "restarted-at-452");
     const auto leds = readLeds (screen, g);
     EXPECT_EQ (readNote (screen, g.note), 5);
     EXPECT_EQ (leds.brightest, 10);
