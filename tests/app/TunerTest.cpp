@@ -257,7 +257,9 @@ TEST (Tuner, MuteSilencesTheOutputOnlyWhileTheTunerIsOpen)
     ASSERT_TRUE (t.geometry);
     const auto& g = *t.geometry;
 
-    EXPECT_GT (t.outputLevelWithTone (110.0), 0.01);
+    // The tone comes out at about 0.01 RMS with the default settings; muted, the output is zero.
+    constexpr double soundLevel = 0.003, silenceLevel = 1.0e-5;
+    EXPECT_GT (t.outputLevelWithTone (110.0), soundLevel);
 
     t.click (g.tunerButton);
     sleepMs (400);
@@ -266,18 +268,18 @@ TEST (Tuner, MuteSilencesTheOutputOnlyWhileTheTunerIsOpen)
     sleepMs (600);
     t.session.screenshot ("tuner-muted");
 
-    EXPECT_LT (t.outputLevelWithTone (110.0), 1.0e-3);
+    EXPECT_LT (t.outputLevelWithTone (110.0), silenceLevel);
 
     // Closed, the tuner no longer captures the input, so the mute no longer applies.
     t.click (g.closeButton);
     sleepMs (300);
     t.session.screenshot ("tuner-closed");
-    EXPECT_GT (t.outputLevelWithTone (110.0), 0.01);
+    EXPECT_GT (t.outputLevelWithTone (110.0), soundLevel);
 
     // Reopened, the switch still shows the stored mute, and it applies again.
     t.click (g.tunerButton);
     sleepMs (400);
-    EXPECT_LT (t.outputLevelWithTone (110.0), 1.0e-3);
+    EXPECT_LT (t.outputLevelWithTone (110.0), silenceLevel);
     t.session.screenshot ("tuner-reopened-muted");
 
     EXPECT_EQ (t.session.terminateApp(), 0);
