@@ -82,7 +82,13 @@ TEST (EditorControls, PressingAnyControlOrTheBareBackgroundClosesTheDropDownFirs
     KorvelAudioProcessorEditor editor (processor);
 
     const std::vector<std::pair<const char*, juce::Component*>> targets {
-        { "knob", &editor.gainKnob }, { "input fader", &editor.inputFader }, { "output fader", &editor.outputFader }, { "footswitch", &editor.bypassButton }, { "cabinet switch", &editor.cabOnButton }, { "tuner button", &editor.tunerButton }, { "background", &editor },
+        { "knob", &editor.gainKnob },
+        { "input fader", &editor.inputFader },
+        { "output fader", &editor.outputFader },
+        { "footswitch", &editor.bypassButton },
+        { "cabinet switch", &editor.cabOnButton },
+        { "tuner button", &editor.tunerButton },
+        { "background", &editor },
     };
 
     for (const auto& [name, target] : targets)
@@ -212,7 +218,15 @@ TEST (EditorControls, ControlParameterIndicesAreTheLayoutPositions)
     KorvelAudioProcessorEditor editor (processor);
 
     const std::pair<juce::Component*, int> cases[] = {
-        { &editor.bypassButton, 2 }, { &editor.gainKnob, 3 }, { &editor.inputFader, 4 }, { &editor.outputFader, 5 }, { &editor.cabOnButton, 6 }, { &editor.menuButton, -1 }, { &editor.tunerButton, -1 }, { &editor.inputMeter, -1 }, { &editor, -1 },
+        { &editor.bypassButton, 2 },
+        { &editor.gainKnob, 3 },
+        { &editor.inputFader, 4 },
+        { &editor.outputFader, 5 },
+        { &editor.cabOnButton, 6 },
+        { &editor.menuButton, -1 },
+        { &editor.tunerButton, -1 },
+        { &editor.inputMeter, -1 },
+        { &editor, -1 },
     };
 
     for (const auto& [component, index] : cases)
