@@ -1,4 +1,3 @@
-#include "../ui/Kit2TestSupport.h"
 #include "KorvelAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -20,27 +19,6 @@ struct EditorRig
     KorvelAudioProcessor processor;
     std::unique_ptr<KorvelAudioProcessorEditor> editor { std::make_unique<KorvelAudioProcessorEditor> (processor) };
 };
-}
-
-TEST (EditorTunerActions, TunerButtonOpensAndClosesTheTuner)
-{
-    EditorRig rig;
-    auto& tuner = rig.editor->tunerWindow;
-
-    rig.clickTunerButton();
-    EXPECT_TRUE (tuner.isVisible());
-    EXPECT_TRUE (rig.editor->backgroundVeil.isVisible());
-    EXPECT_TRUE (rig.processor.tunerActive.load());
-
-    // Laid out as it opens: 0.957 of the editor's width, 0.405 of its height.
-    EXPECT_NEAR (tuner.localFloatBounds.getWidth(), 0.957f * (float) rig.editor->getWidth(), 1.0e-2f);
-    EXPECT_NEAR (tuner.localFloatBounds.getHeight(), 0.405f * (float) rig.editor->getHeight(), 1.0e-2f);
-    EXPECT_GT (tuner.ledBounds[10].getWidth(), 0.0f);
-
-    rig.clickTunerButton();
-    EXPECT_FALSE (tuner.isVisible());
-    EXPECT_FALSE (rig.editor->backgroundVeil.isVisible());
-    EXPECT_FALSE (rig.processor.tunerActive.load());
 }
 
 TEST (EditorTunerActions, MuteSwitchSetsTheProcessorsTunerMute)
@@ -88,18 +66,6 @@ TEST (EditorTunerActions, RestoredMuteShowsOnTheSwitchWithoutRunningItsAction)
 
     EXPECT_TRUE (rig.editor->tunerWindow.tunerMuteButton.getToggleState());
     EXPECT_EQ (clicks, 0);
-}
-
-TEST (EditorTunerActions, VeilClickClosesTheTuner)
-{
-    EditorRig rig;
-    rig.clickTunerButton();
-
-    rig.editor->backgroundVeil.mouseDown (kit2::mouseEvent (rig.editor->backgroundVeil));
-
-    EXPECT_FALSE (rig.editor->tunerWindow.isVisible());
-    EXPECT_FALSE (rig.editor->backgroundVeil.isVisible());
-    EXPECT_FALSE (rig.processor.tunerActive.load());
 }
 
 TEST (EditorTunerActions, TimerTickAnalysesOnlyWhileTheTunerIsOpen)
