@@ -1,4 +1,4 @@
-#include "KorvelAudioProcessorEditor.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace
 {
 struct EditorRig
 {
-    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    void pump() { editortest::runLoop (30); }
 
     void clickTunerButton()
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorTestSupport.h"
 #include "KorvelAudioProcessor.h"
 #include "KorvelTunerWindow.h"
 #include "ParameterIDs.h"
@@ -19,15 +20,9 @@ struct TunerRig
         processor.reset();
     }
 
-    void pump (int milliseconds = 30)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    void pump() { editortest::runLoop (30); }
 
-    float parameterValue() const
-    {
-        return processor->apvts.getRawParameterValue (ParameterIDs::tunerPitch.getParamID())->load();
-    }
+    float parameterValue() const { return editortest::raw (*processor, ParameterIDs::tunerPitch); }
 
     // A window as the audio thread hands it over: every other sample of a tone played at the
     // detector's rate, so the detector reports twice the played frequency.
