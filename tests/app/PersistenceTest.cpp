@@ -12,16 +12,7 @@ const std::string mainTitle = "Torvane - Vexa";
 
 std::optional<StateChunk::State> storedState (const AppSession& session)
 {
-    const auto settings = session.readSettings();
-    const auto it = settings.find ("filterState");
-
-    if (it == settings.end())
-        return std::nullopt;
-
-    if (auto bytes = StateChunk::decodeText (it->second))
-        return StateChunk::readChunk (*bytes);
-
-    return std::nullopt;
+    return StateChunk::fromSettings (session.readSettings());
 }
 
 void writeChunkFile (const juce::File& file, const std::vector<uint8_t>& chunk)
