@@ -1,5 +1,6 @@
 #include "AudioDeviceSettingsPanel.h"
 
+#include "JackServerControl.h"
 #include "KorvelDeviceSelector.h"
 
 std::function<void (const juce::String&, const juce::String&)> AudioDeviceSettingsPanel::showError =
@@ -272,6 +273,11 @@ void AudioDeviceSettingsPanel::resetDevice()
     setup.manager->restartLastAudioDevice();
 }
 
+bool AudioDeviceSettingsPanel::isJack() const
+{
+    return type.getTypeName() == "JACK";
+}
+
 void AudioDeviceSettingsPanel::updateSampleRateComboBox (juce::AudioIODevice* currentDevice)
 {
     if (sampleRateDropDown == nullptr)
@@ -321,7 +327,12 @@ void AudioDeviceSettingsPanel::updateBufferSizeComboBox (juce::AudioIODevice* cu
     if (currentRate <= 0.0)
         currentRate = 48000.0;
 
-    for (auto size : currentDevice->getAvailableBufferSizes())
+    // A JACK server runs at the period it was started with, which is the only size its devices
+    // report; the panel offers the usual periods and asks the server for the one chosen.
+    const auto sizes = isJack() ? JackServerControl::offeredBufferSizes (currentDevice->getCurrentBufferSizeSamples())
+                                : currentDevice->getAvailableBufferSizes();
+
+    for (auto size : sizes)
         if (size > 0)
             bufferSizeDropDown->addItem (juce::String (size) + " samples (" + juce::String (size * 1000.0 / currentRate, 1) + " ms)", size);
 
@@ -383,7 +394,13 @@ void AudioDeviceSettingsPanel::updateConfig (bool updateOutputDevice, bool updat
         if (bufferSizeDropDown != nullptr && bufferSizeDropDown->getSelectedId() > 0)
         {
             config.bufferSize = bufferSizeDropDown->getSelectedId();
-            error = setup.manager->setAudioDeviceSetup (config, true);
+
+            if (isJack())
+                error = JackServerControl::setBufferSize (config.bufferSize);
+
+            // Reopening starts the device again at the server's new period.
+            if (error.isEmpty())
+                error = setup.manager->setAudioDeviceSetup (config, true);
         }
     }
 

@@ -97,6 +97,7 @@ private:
     void showCurrentInputDevice();
     void showDeviceUIPanel();
     void resetDevice();
+    bool isJack() const;
     void updateChannelList (bool isInputs, juce::AudioIODevice& device);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceSettingsPanel)
