@@ -1,4 +1,5 @@
 #include "FloatPlacement.h"
+#include "BaseLookAndFeel.h"
 #include "KorvelAudioProcessor.h"
 #include "KorvelSettingsComponent.h"
 #include "KorvelSettingsWindow.h"
@@ -307,4 +308,46 @@ TEST (MuteToggleButton, FollowsTheValueItRefersToAndLowersItsFaceWhenPressed)
     EXPECT_EQ (button.faceBounds, juce::Rectangle<float> (0.0f, 2.0f, 100.0f, 38.0f));
     EXPECT_EQ (button.onText, "Mute On");
     EXPECT_EQ (button.offText, "Mute Off");
+}
+
+TEST (KorvelSettingsWindow, PicturesOfBothWindowsInTheEditorsPlace)
+{
+    BaseLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    KorvelAudioProcessor processor;
+    const auto folder = juce::File (VEXA_BINARY_DIR).getChildFile ("test-output/editor");
+    folder.createDirectory();
+    juce::SharedResourcePointer<VelariColourPalette> palette;
+
+    auto picture = [&] (KorvelPopupWindow& window, float w, float h, const char* name)
+    {
+        juce::Component editor;
+        editor.setSize (1000, 713);
+        editor.addAndMakeVisible (window);
+        window.setFloatBounds (0.5f * (1000.0f - w), 0.5f * (713.0f - h), w, h);
+
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        juce::FileOutputStream out (folder.getChildFile (name));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+
+        // The window's own panel colour just inside its left edge, halfway down.
+        EXPECT_EQ (image.getPixelAt (window.getX() + 20, window.getY() + window.getHeight() / 2), palette->colours[3]) << name;
+        editor.removeChildComponent (&window);
+    };
+
+    KorvelSettingsWindow plugin (processor.apvts);
+    plugin.settingsPanel.showInputMode = true;
+    for (auto* c : std::initializer_list<juce::Component*> { &plugin.settingsPanel.inputModeLabel, &plugin.settingsPanel.monoButton, &plugin.settingsPanel.stereoButton })
+        c->setVisible (true);
+    plugin.settingsPanel.updateGateControls();
+    picture (plugin, 680.0f, 206.77f, "KorvelSettingsWindow.png");
+
+    KorvelStandaloneSettingsWindow standalone (processor.apvts);
+    standalone.settingsPanel.updateGateControls();
+    picture (standalone, 700.0f, 509.795f, "KorvelStandaloneSettingsWindow.png");
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
