@@ -428,11 +428,20 @@ void KorvelAudioProcessor::feedTuner (juce::AudioBuffer<float>& buffer)
 //==============================================================================
 juce::AudioProcessorEditor* KorvelAudioProcessor::createEditor()
 {
-    if (editorFactory != nullptr)
-        if (auto* editor = editorFactory (*this))
-            return editor;
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
+}
 
-    return new juce::GenericAudioProcessorEditor (*this);
+bool KorvelAudioProcessor::isWebsiteNewsReady() const
+{
+    return newsFuture.valid() && newsFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+}
+
+WebsiteNews::WebsiteNewsInfo KorvelAudioProcessor::getWebsiteNews()
+{
+    if (! isWebsiteNewsReady())
+        return {};
+
+    return newsFuture.get();
 }
 
 void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

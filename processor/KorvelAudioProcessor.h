@@ -37,6 +37,8 @@ public:
     using VelariProcessorBase<KorvelParameters>::processBlock;
     using VelariProcessorBase<KorvelParameters>::processBlockBypassed;
 
+    /** The editor comes from editorFactory: without one installed there is no editor. */
+    bool hasEditor() const override { return editorFactory != nullptr; }
     juce::AudioProcessorEditor* createEditor() override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -53,8 +55,19 @@ public:
     static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
     int getClampedUiWidth() const { return clampUiWidth (uiWidth); }
 
-    /** Set by the editor library to create the real editor; the generic editor is used otherwise. */
+    /** Set by the editor library to create the editor. */
     static std::function<juce::AudioProcessorEditor*(KorvelAudioProcessor&)> editorFactory;
+
+    /** Message thread. True while the news worker's result has not been taken yet. */
+    bool hasWebsiteNewsPending() const { return newsFuture.valid(); }
+
+    /** Message thread, never blocks. True when the worker's result can be taken now. */
+    bool isWebsiteNewsReady() const;
+
+    /** Message thread, never blocks. Takes the worker's result out of newsFuture when it is
+        ready (newsFuture then holds no state); empty when there is none, or none yet (a result
+        still to come stays in newsFuture). */
+    WebsiteNews::WebsiteNewsInfo getWebsiteNews();
 
     static constexpr float monoSumGain = 0.5011872f; // -6 dB per input in the mono sum
     static constexpr float tunerSilenceThreshold = 0.0001f;

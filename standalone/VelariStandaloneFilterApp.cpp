@@ -49,7 +49,16 @@ void VelariStandaloneFilterApp::initialise (const String&)
 
     if (mainWindow != nullptr)
     {
+        // The native title bar comes without the border that the resizable window had put
+        // around its content: the content keeps its own size instead of growing into it.
+        auto* content = mainWindow->getContentComponent();
+        const auto contentSize = content != nullptr ? content->getBounds() : Rectangle<int>();
+
         mainWindow->setUsingNativeTitleBar (true);
+
+        if (content != nullptr && mainWindow->getContentComponent() == content)
+            mainWindow->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
+
         mainWindow->setVisible (true);
     }
 }

@@ -137,6 +137,11 @@ VelariStandaloneFilterWindow::MainContentComponent::NotificationArea::Notificati
     notificationLabel.setColour (Label::textColourId, Colours::black);
     settingsButton.addListener (settingsButtonListener);
 
+    // A mouse target only: kept out of the Tab order, so that Shift+Tab from the editor's first
+    // control wraps straight round to the Options button whether the strip shows or not (the
+    // same settings are in the Options menu).
+    settingsButton.setWantsKeyboardFocus (false);
+
     addAndMakeVisible (notificationLabel);
     addAndMakeVisible (settingsButton);
 }
@@ -180,8 +185,7 @@ VelariStandaloneFilterWindow::MainContentComponent::MainContentComponent (Velari
     auto* processor = owner.getAudioProcessor();
 
     if (processor != nullptr)
-        editor.reset (processor->hasEditor() ? processor->createEditorIfNeeded()
-                                             : new GenericAudioProcessorEditor (*processor));
+        editor.reset (processor->createEditorIfNeeded());
 
     shouldShowNotification = false;
 

@@ -1,3 +1,4 @@
+#include "KorvelAudioProcessorEditor.h"
 #include "VelariStandaloneFilterApp.h"
 
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -5,6 +6,7 @@ juce::JUCEApplicationBase* juce_CreateApplication() { return new juce::VelariSta
 
 int main (int argc, char* argv[])
 {
+    KorvelAudioProcessorEditor::installAsProcessorEditor();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -347,9 +347,10 @@ bool AppSession::openOptionsMenu()
         open = waitForWindow ("menu", 1500).has_value();
     }
 
-    // A click on an empty spot of the window gives it keyboard focus; Tab then lands on the
-    // Options button (zero height under the native title bar) and Return opens its menu. The
-    // pointer then leaves, so that it does not pick a menu item by hovering.
+    // A click on the editor's bare background puts the keyboard focus on the editor's first
+    // control (the gain knob); Shift+Tab from there wraps round to the last control of the
+    // window, the Options button (zero height under the native title bar), and Return opens its
+    // menu. The pointer then leaves, so that it does not pick a menu item by hovering.
     for (int attempt = 0; attempt < 3 && ! open; ++attempt)
     {
         sleepMs (300);
@@ -358,7 +359,7 @@ bool AppSession::openOptionsMenu()
         xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
         sleepMs (200);
         xdotool ({ "mousemove", "1", "1" });
-        xdotool ({ "key", "Tab" });
+        xdotool ({ "key", "shift+Tab" });
         sleepMs (100);
         xdotool ({ "key", "Return" });
         open = waitForWindow ("menu", 1500).has_value();

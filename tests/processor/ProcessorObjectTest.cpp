@@ -74,7 +74,6 @@ TEST (ProcessorObject, FixedAnswersAndDefaultBuses)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_TRUE (processor.hasEditor());
 
     ASSERT_EQ (processor.getBusCount (true), 1);
     ASSERT_EQ (processor.getBusCount (false), 1);
@@ -165,25 +164,25 @@ TEST (ProcessorObject, UiWidthIsClampedToTheEditorLimitsWhenUsed)
     }
 }
 
-TEST (ProcessorObject, EditorComesFromTheFactoryHookOrIsGeneric)
+TEST (ProcessorObject, EditorComesOnlyFromTheFactoryHook)
 {
     KorvelAudioProcessor processor;
 
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
-    }
+    // Without the editor library's factory the processor offers no editor at all.
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_EQ (processor.createEditor(), nullptr);
 
     KorvelAudioProcessor* seen = nullptr;
     KorvelAudioProcessor::editorFactory = [&seen] (KorvelAudioProcessor& p) -> juce::AudioProcessorEditor*
     {
         seen = &p;
-        return nullptr; // falls back to the generic editor
+        return new juce::GenericAudioProcessorEditor (p);
     };
 
+    EXPECT_TRUE (processor.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     KorvelAudioProcessor::editorFactory = nullptr;
 
     EXPECT_EQ (seen, &processor);
-    EXPECT_NE (editor, nullptr);
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
 }
