@@ -57,7 +57,7 @@ void KorvelDeviceSelector::updateDeviceType()
 
     auto* type = types[deviceTypeDropDown->getSelectedId() - 1];
 
-    if (type != nullptr && type->getTypeName() != deviceManager.getCurrentAudioDeviceType())
+    if (type != nullptr && type->getTypeName() != audioDeviceSettingsCompType)
     {
         audioDeviceSettingsComp.reset();
 
@@ -82,12 +82,20 @@ void KorvelDeviceSelector::timerCallback()
 
 void KorvelDeviceSelector::updateAllControls()
 {
-    if (deviceTypeDropDown != nullptr)
-        deviceTypeDropDown->setText (deviceManager.getCurrentAudioDeviceType(), juce::dontSendNotification);
+    // Before any device has opened (no device of any type found at start) the manager has no
+    // current type name; the panel then shows the type it would use, its first.
+    auto currentTypeName = deviceManager.getCurrentAudioDeviceType();
 
-    if (audioDeviceSettingsComp == nullptr || audioDeviceSettingsCompType != deviceManager.getCurrentAudioDeviceType())
+    if (currentTypeName.isEmpty())
+        if (auto* fallback = deviceManager.getCurrentDeviceTypeObject())
+            currentTypeName = fallback->getTypeName();
+
+    if (deviceTypeDropDown != nullptr)
+        deviceTypeDropDown->setText (currentTypeName, juce::dontSendNotification);
+
+    if (audioDeviceSettingsComp == nullptr || audioDeviceSettingsCompType != currentTypeName)
     {
-        audioDeviceSettingsCompType = deviceManager.getCurrentAudioDeviceType();
+        audioDeviceSettingsCompType = currentTypeName;
         audioDeviceSettingsComp.reset();
 
         const auto index = deviceTypeDropDown != nullptr ? deviceTypeDropDown->getSelectedId() - 1 : 0;

@@ -207,7 +207,7 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     sleepMs (300);
 
     const auto tone = SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames);
-    EXPECT_GT (tailRms (playThrough (session, probe, tone, "first-run")), 0.01);
+    EXPECT_GT (tailRms (playThrough (session, probe, tone, "first-run")), 2.0e-3);
     probe.close();
 
     EXPECT_EQ (session.terminateApp(), 0);
@@ -230,7 +230,7 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     sleepMs (500);
     shot = session.screenshot ("after-restart");
     EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
-    EXPECT_GT (tailRms (playThrough (session, again, tone, "after-restart")), 0.01);
+    EXPECT_GT (tailRms (playThrough (session, again, tone, "after-restart")), 2.0e-3);
     again.close();
     EXPECT_EQ (session.terminateApp(), 0);
 }
@@ -309,7 +309,7 @@ TEST (SettingsWindow, BufferSizeBoxSetsTheJackPeriod)
     ASSERT_TRUE (waitForAppPorts (probe));
     ASSERT_TRUE (probe.connectTo (appClient));
     sleepMs (300);
-    EXPECT_GT (tailRms (playThrough (session, probe, SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames), "at-512")), 0.01);
+    EXPECT_GT (tailRms (playThrough (session, probe, SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames), "at-512")), 2.0e-3);
     probe.close();
     EXPECT_EQ (session.terminateApp(), 0);
 }

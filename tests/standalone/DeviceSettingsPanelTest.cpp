@@ -397,3 +397,29 @@ TEST (ChannelSelectorListBox, RowsTicksAndClicks)
     singles.flipEnablement (-1);
     EXPECT_EQ (inputsOn(), "110");
 }
+
+TEST (AudioDeviceSettingsPanel, WithNoDeviceAnywhereThePanelOfTheFirstTypeShows)
+{
+    // As at a first start with no sound card and no JACK server: no type has a device, so the
+    // device manager has no current type name yet.
+    juce::AudioDeviceManager manager;
+    std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+    types.push_back (std::make_unique<Type> ("ALSA", std::map<juce::String, Description> {}));
+    types.push_back (std::make_unique<Type> ("JACK", std::map<juce::String, Description> {}));
+    addTypes (manager, std::move (types));
+    manager.initialise (2, 2, nullptr, true);
+    ASSERT_EQ (manager.getCurrentAudioDevice(), nullptr);
+
+    KorvelAudioDeviceSelectorComponent selector (manager, 0, 2, 0, 2, false, false, false, false);
+    ASSERT_NE (selector.deviceTypeDropDown, nullptr);
+    EXPECT_EQ (selector.deviceTypeDropDown->getText(), "ALSA");
+    ASSERT_NE (selector.audioDeviceSettingsComp, nullptr);
+    EXPECT_EQ (selector.audioDeviceSettingsComp->type.getTypeName(), "ALSA");
+    EXPECT_EQ (selector.audioDeviceSettingsComp->outputDeviceDropDown->getNumItems(), 1); // "<< none >>"
+
+    // The other type can be chosen, and its panel replaces the first one.
+    selector.deviceTypeDropDown->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
+    ASSERT_NE (selector.audioDeviceSettingsComp, nullptr);
+    EXPECT_EQ (selector.audioDeviceSettingsComp->type.getTypeName(), "JACK");
+}
