@@ -273,6 +273,22 @@ void AudioDeviceSettingsPanel::resetDevice()
     setup.manager->restartLastAudioDevice();
 }
 
+void AudioDeviceSettingsPanel::prepareSettingBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<juce::Label>& label, const juce::String& caption)
+{
+    if (box == nullptr)
+    {
+        box = std::make_unique<juce::ComboBox>();
+        addAndMakeVisible (*box);
+        label = makeDeviceSettingsLabel (caption);
+        addAndMakeVisible (*label);
+    }
+    else
+    {
+        box->clear (juce::dontSendNotification);
+        box->onChange = nullptr;
+    }
+}
+
 bool AudioDeviceSettingsPanel::isJack() const
 {
     return type.getTypeName() == "JACK";
@@ -280,18 +296,7 @@ bool AudioDeviceSettingsPanel::isJack() const
 
 void AudioDeviceSettingsPanel::updateSampleRateComboBox (juce::AudioIODevice* currentDevice)
 {
-    if (sampleRateDropDown == nullptr)
-    {
-        sampleRateDropDown = std::make_unique<juce::ComboBox>();
-        addAndMakeVisible (*sampleRateDropDown);
-        sampleRateLabel = makeDeviceSettingsLabel ("Sample rate:");
-        addAndMakeVisible (*sampleRateLabel);
-    }
-    else
-    {
-        sampleRateDropDown->clear (juce::dontSendNotification);
-        sampleRateDropDown->onChange = nullptr;
-    }
+    prepareSettingBox (sampleRateDropDown, sampleRateLabel, "Sample rate:");
 
     for (auto rate : currentDevice->getAvailableSampleRates())
     {
@@ -309,18 +314,7 @@ void AudioDeviceSettingsPanel::updateSampleRateComboBox (juce::AudioIODevice* cu
 
 void AudioDeviceSettingsPanel::updateBufferSizeComboBox (juce::AudioIODevice* currentDevice)
 {
-    if (bufferSizeDropDown == nullptr)
-    {
-        bufferSizeDropDown = std::make_unique<juce::ComboBox>();
-        addAndMakeVisible (*bufferSizeDropDown);
-        bufferSizeLabel = makeDeviceSettingsLabel ("Audio buffer size:");
-        addAndMakeVisible (*bufferSizeLabel);
-    }
-    else
-    {
-        bufferSizeDropDown->clear (juce::dontSendNotification);
-        bufferSizeDropDown->onChange = nullptr;
-    }
+    prepareSettingBox (bufferSizeDropDown, bufferSizeLabel, "Audio buffer size:");
 
     auto currentRate = currentDevice->getCurrentSampleRate();
 

@@ -98,6 +98,9 @@ private:
     void showDeviceUIPanel();
     void resetDevice();
     bool isJack() const;
+
+    /** Creates a rate or size box with its caption on first use, else empties it. */
+    void prepareSettingBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<juce::Label>& label, const juce::String& caption);
     void updateChannelList (bool isInputs, juce::AudioIODevice& device);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceSettingsPanel)

@@ -120,6 +120,41 @@ bool waitForAppPorts (JackProbe& probe)
     return false;
 }
 
+/** Opens a probe on the session's server and wires it to the program's inputs and outputs. */
+bool connectProbe (AppSession& session, JackProbe& probe)
+{
+    if (! probe.open (session.getJackServerName(), 10000) || ! waitForAppPorts (probe) || ! probe.connectTo (appClient))
+        return false;
+
+    sleepMs (300);
+    return true;
+}
+
+/** Starts the program on the session's JACK server, unmuted, and opens the settings window from
+    the Options menu (with the input unmuted there is no strip). */
+std::optional<AppSession::Window> startAndOpenSettings (AppSession& session, std::map<std::string, std::string> settings = {})
+{
+    settings["audioSetup"] = AppSession::jackSetupXml();
+    settings["shouldMuteInput"] = "0";
+    session.writeSettings (settings);
+
+    if (! session.startApp())
+        return std::nullopt;
+
+    auto window = session.waitForWindow (mainTitle, 15000);
+
+    if (! window)
+        return std::nullopt;
+
+    sleepMs (1000);
+
+    if (! session.chooseOptionsItem (1))
+        return std::nullopt;
+
+    sleepMs (800);
+    return window;
+}
+
 /** Plays the signal into the application's inputs and returns the recording of its first output. */
 std::vector<float> playThrough (AppSession& session, JackProbe& probe, const std::vector<float>& signal, const std::string& name)
 {
@@ -201,10 +236,7 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
 
     JackProbe probe;
-    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
-    ASSERT_TRUE (waitForAppPorts (probe));
-    ASSERT_TRUE (probe.connectTo (appClient));
-    sleepMs (300);
+    ASSERT_TRUE (connectProbe (session, probe));
 
     const auto tone = SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames);
     EXPECT_GT (tailRms (playThrough (session, probe, tone, "first-run")), 2.0e-3);
@@ -224,10 +256,7 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
     JackProbe again;
-    ASSERT_TRUE (again.open (session.getJackServerName(), 10000));
-    ASSERT_TRUE (waitForAppPorts (again));
-    ASSERT_TRUE (again.connectTo (appClient));
-    sleepMs (500);
+    ASSERT_TRUE (connectProbe (session, again));
     shot = session.screenshot ("after-restart");
     EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
     EXPECT_GT (tailRms (playThrough (session, again, tone, "after-restart")), 2.0e-3);
@@ -240,26 +269,16 @@ TEST (SettingsWindow, GateWithAHighThresholdSilencesAQuietTone)
     AppSession session ("GateWithAHighThresholdSilencesAQuietTone");
     ASSERT_TRUE (session.startDisplay());
     ASSERT_TRUE (session.startJack());
-    JackProbe probe;
-    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+    ASSERT_TRUE (waitForJackServer (session));
 
-    session.writeSettings ({ { "audioSetup", AppSession::jackSetupXml() },
-                             { "shouldMuteInput", "0" },
-                             { "filterState", StateChunk::encodeText (StateChunk::makeChunk ({ { "Gate-Enable", 0.0 }, { "Amp-Gain", 1.0 } })) } });
-    ASSERT_TRUE (session.startApp());
-    const auto window = session.waitForWindow (mainTitle, 15000);
+    const auto window = startAndOpenSettings (session, { { "filterState", StateChunk::encodeText (StateChunk::makeChunk ({ { "Gate-Enable", 0.0 }, { "Amp-Gain", 1.0 } })) } });
     ASSERT_TRUE (window);
-    ASSERT_TRUE (waitForAppPorts (probe));
-    ASSERT_TRUE (probe.connectTo (appClient));
-    sleepMs (500);
+    JackProbe probe;
+    ASSERT_TRUE (connectProbe (session, probe));
 
     const auto quietTone = SignalAnalysis::sine (220.0, 48000.0, 0.02f, recordFrames);
     const auto open = tailRms (playThrough (session, probe, quietTone, "gate-off"));
     EXPECT_GT (open, 0.003);
-
-    // Unmuted there is no strip: the Options menu's "Audio Settings..." opens the window.
-    ASSERT_TRUE (session.chooseOptionsItem (1));
-    sleepMs (800);
 
     SettingsDriver driver (session, *window);
     const auto& g = driver.geometry;
@@ -288,13 +307,8 @@ TEST (SettingsWindow, BufferSizeBoxSetsTheJackPeriod)
     ASSERT_TRUE (waitForJackServer (session));
     ASSERT_EQ (jackBufferSize (session), 256);
 
-    session.writeSettings ({ { "audioSetup", AppSession::jackSetupXml() }, { "shouldMuteInput", "0" } });
-    ASSERT_TRUE (session.startApp());
-    const auto window = session.waitForWindow (mainTitle, 15000);
+    const auto window = startAndOpenSettings (session);
     ASSERT_TRUE (window);
-    sleepMs (1000);
-    ASSERT_TRUE (session.chooseOptionsItem (1));
-    sleepMs (800);
 
     // The periods 16 to 4096: 512 is the sixth of nine.
     SettingsDriver driver (session, *window);
@@ -305,10 +319,7 @@ TEST (SettingsWindow, BufferSizeBoxSetsTheJackPeriod)
 
     // The program plays on at the new period.
     JackProbe probe;
-    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
-    ASSERT_TRUE (waitForAppPorts (probe));
-    ASSERT_TRUE (probe.connectTo (appClient));
-    sleepMs (300);
+    ASSERT_TRUE (connectProbe (session, probe));
     EXPECT_GT (tailRms (playThrough (session, probe, SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames), "at-512")), 2.0e-3);
     probe.close();
     EXPECT_EQ (session.terminateApp(), 0);
@@ -322,13 +333,8 @@ TEST (SettingsWindow, DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup
     ASSERT_TRUE (waitForJackServer (session));
 
     // A working JACK setup chosen before (the settings as the program writes them).
-    session.writeSettings ({ { "audioSetup", AppSession::jackSetupXml() }, { "shouldMuteInput", "0" } });
-    ASSERT_TRUE (session.startApp());
-    const auto window = session.waitForWindow (mainTitle, 15000);
+    const auto window = startAndOpenSettings (session);
     ASSERT_TRUE (window);
-    sleepMs (1000);
-    ASSERT_TRUE (session.chooseOptionsItem (1));
-    sleepMs (800);
 
     // The server goes away; the panel still lists its client, which can no longer be opened.
     session.stopJack();

@@ -70,6 +70,14 @@ public:
     juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new GalleryDevice (getTypeName()); }
 };
 
+void showInputModeRow (KorvelSettingsComponent& panel, bool shown)
+{
+    panel.showInputMode = shown;
+    panel.inputModeLabel.setVisible (shown);
+    panel.monoButton.setVisible (shown);
+    panel.stereoButton.setVisible (shown);
+}
+
 const GalleryRegistration pluginWindow ("KorvelSettingsWindow", [] (GallerySink& sink)
                                         {
     KorvelAudioProcessor processor;
@@ -79,10 +87,7 @@ const GalleryRegistration pluginWindow ("KorvelSettingsWindow", [] (GallerySink&
     for (const bool inputMode : { false, true })
     {
         auto& panel = window.settingsPanel;
-        panel.showInputMode = inputMode;
-        panel.inputModeLabel.setVisible (inputMode);
-        panel.monoButton.setVisible (inputMode);
-        panel.stereoButton.setVisible (inputMode);
+        showInputModeRow (panel, inputMode);
         panel.stereoButton.setToggleState (true, juce::dontSendNotification);
         panel.updateGateControls();
 
@@ -112,10 +117,7 @@ const GalleryRegistration standaloneWindow ("KorvelStandaloneSettingsWindow", []
             window.deviceSelector = std::make_unique<KorvelAudioDeviceSelectorComponent> (manager, 0, 2, 0, 2, false, false, false, false);
             window.addAndMakeVisible (*window.deviceSelector);
             auto& panel = window.settingsPanel;
-            panel.showInputMode = true;
-            panel.inputModeLabel.setVisible (true);
-            panel.stereoButton.setVisible (true);
-            panel.monoButton.setVisible (true);
+            showInputModeRow (panel, true);
             panel.monoButton.setToggleState (true, juce::dontSendNotification);
         }
 
