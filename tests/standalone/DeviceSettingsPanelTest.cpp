@@ -1,4 +1,5 @@
 #include "DeviceSettingsTestSupport.h"
+#include "BaseLookAndFeel.h"
 #include "FloatPlacement.h"
 #include "KorvelAudioDeviceSelectorComponent.h"
 
@@ -97,6 +98,13 @@ struct Fixture
 juce::String joined (const juce::StringArray& a)
 {
     return a.joinIntoString ("|");
+}
+
+juce::MouseEvent clickAt (juce::Component& c, float x)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> p (x, 5.0f);
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
 }
 
 juce::Rectangle<int> covering (float x, float y, float w, float h)
@@ -392,10 +400,17 @@ TEST (ChannelSelectorListBox, RowsTicksAndClicks)
     singles.flipEnablement (2);
     EXPECT_EQ (inputsOn(), "110");
 
+    // A click on a row's text only selects it; a click on its tick switches the channel.
+    singles.listBoxItemClicked (0, clickAt (singles, 25.0f));
+    EXPECT_EQ (inputsOn(), "110");
+    EXPECT_EQ (singles.getSelectedRow(), 0);
+    singles.listBoxItemClicked (0, clickAt (singles, 5.0f));
+    EXPECT_EQ (inputsOn(), "11");
+
     // Rows outside the list do nothing.
     singles.flipEnablement (3);
     singles.flipEnablement (-1);
-    EXPECT_EQ (inputsOn(), "110");
+    EXPECT_EQ (inputsOn(), "11");
 }
 
 TEST (AudioDeviceSettingsPanel, WithNoDeviceAnywhereThePanelOfTheFirstTypeShows)
@@ -422,4 +437,22 @@ TEST (AudioDeviceSettingsPanel, WithNoDeviceAnywhereThePanelOfTheFirstTypeShows)
     EXPECT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE (selector.audioDeviceSettingsComp, nullptr);
     EXPECT_EQ (selector.audioDeviceSettingsComp->type.getTypeName(), "JACK");
+}
+
+TEST (KorvelListBox, DarkRoundedPanelAndNoOutline)
+{
+    BaseLookAndFeel lookAndFeel;
+    KorvelListBox list;
+    list.setLookAndFeel (&lookAndFeel);
+    list.setOutlineThickness (3);
+    list.setFloatBounds (0.5f, 0.0f, 100.0f, 40.0f);
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 0, 101, 40));
+    EXPECT_EQ (list.floatBounds, juce::Rectangle<float> (0.5f, 0.0f, 100.0f, 40.0f));
+
+    const auto image = list.createComponentSnapshot (list.getLocalBounds());
+    juce::SharedResourcePointer<VelariColourPalette> palette;
+    EXPECT_TRUE (list.contentUpdated);
+    EXPECT_EQ (image.getPixelAt (50, 20), palette->colours[1]);
+    EXPECT_EQ (image.getPixelAt (50, 1), palette->colours[1]) << "the outline only insets the rows";
+    list.setLookAndFeel (nullptr);
 }
