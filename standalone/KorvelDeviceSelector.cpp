@@ -77,7 +77,29 @@ void KorvelDeviceSelector::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void KorvelDeviceSelector::timerCallback()
 {
+    rescanWhileNoDeviceIsOpen();
     updateAllControls();
+}
+
+void KorvelDeviceSelector::rescanWhileNoDeviceIsOpen()
+{
+    // A JACK server started after the program, or an interface plugged in when there was none,
+    // shows up in the boxes within a second. Only a type that lists nothing is scanned again:
+    // scanning may probe every device, which is no task for each second of a working setup.
+    if (audioDeviceSettingsComp == nullptr || deviceManager.getCurrentAudioDevice() != nullptr)
+        return;
+
+    auto& type = audioDeviceSettingsComp->type;
+    const auto listsNothing = [&type]
+    { return type.getDeviceNames (false).isEmpty() && type.getDeviceNames (true).isEmpty(); };
+
+    if (! listsNothing())
+        return;
+
+    type.scanForDevices();
+
+    if (! listsNothing())
+        audioDeviceSettingsComp->updateAllControls();
 }
 
 void KorvelDeviceSelector::updateAllControls()

@@ -53,6 +53,7 @@ public:
 
 private:
     void updateDeviceType();
+    void rescanWhileNoDeviceIsOpen();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelDeviceSelector)
 };

@@ -204,11 +204,6 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
 
-    // The guitarist starts JACK afterwards and sets the program up by hand.
-    ASSERT_TRUE (session.startJack());
-    ASSERT_TRUE (waitForJackServer (session));
-    sleepMs (1000);
-
     SettingsDriver driver (session, *window);
     driver.strip = mutedStrip;
     const auto& g = driver.geometry;
@@ -220,10 +215,22 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     ASSERT_TRUE (shot.isValid());
     EXPECT_EQ (driver.pixel (shot, g.inside()), windowColour) << "the standalone settings window is not open";
 
-    // Both device types are offered although no JACK server ran at start; choose JACK, then its
-    // "system" client as output and input.
+    // Both device types are offered although no JACK server runs; choosing JACK now finds no
+    // device and leaves the program responsive (the next click is served at once).
+    const auto before = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (driver.choose (g.typeBox(), 1, 2));
-    session.screenshot ("jack-chosen");
+    driver.click (g.outputBox());
+    EXPECT_TRUE (session.waitForWindow ("menu", 3000)) << "the output box's list did not open";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 8000u);
+    session.screenshot ("jack-without-server");
+    session.xdotool ({ "key", "Escape" });
+    EXPECT_TRUE (session.waitForNoWindow ("menu", 3000));
+
+    // The guitarist starts JACK afterwards: within a second its "system" client is listed, and
+    // is chosen as output and input.
+    ASSERT_TRUE (session.startJack());
+    ASSERT_TRUE (waitForJackServer (session));
+    sleepMs (2500);
     ASSERT_TRUE (driver.choose (g.outputBox(), 0, 2));
     ASSERT_TRUE (driver.choose (g.inputBox(), 0, 2));
     session.screenshot ("jack-system-chosen");

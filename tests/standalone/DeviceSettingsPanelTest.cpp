@@ -456,3 +456,28 @@ TEST (KorvelListBox, DarkRoundedPanelAndNoOutline)
     EXPECT_EQ (image.getPixelAt (50, 1), palette->colours[1]) << "the outline only insets the rows";
     list.setLookAndFeel (nullptr);
 }
+
+TEST (KorvelDeviceSelector, TypeThatListedNothingIsScannedAgainUntilItListsADevice)
+{
+    juce::AudioDeviceManager manager;
+    std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+    types.push_back (std::make_unique<Type> ("Late", std::map<juce::String, Description> {}));
+    auto* late = dynamic_cast<Type*> (types.front().get());
+    addTypes (manager, std::move (types));
+    manager.initialise (2, 2, nullptr, true);
+
+    KorvelAudioDeviceSelectorComponent selector (manager, 0, 2, 0, 2, false, false, false, false);
+    auto& panel = *selector.audioDeviceSettingsComp;
+    EXPECT_EQ (panel.outputDeviceDropDown->getNumItems(), 1);
+
+    // The server starts (or the interface arrives) after the program: the next second lists it.
+    late->devices["system"] = stereoDevice();
+    const auto scans = late->scans;
+    selector.timerCallback();
+    EXPECT_EQ (late->scans, scans + 1);
+    EXPECT_EQ (panel.outputDeviceDropDown->getItemText (0), "system");
+
+    // Once the type lists something, the seconds no longer scan it.
+    selector.timerCallback();
+    EXPECT_EQ (late->scans, scans + 1);
+}

@@ -83,17 +83,17 @@ public:
     {
     }
 
-    void scanForDevices() override { ++scans; }
-
-    juce::StringArray getDeviceNames (bool) const override
+    // Like a real type, it lists what it found at its last scan.
+    void scanForDevices() override
     {
-        juce::StringArray names;
+        ++scans;
+        scanned.clear();
 
         for (const auto& d : devices)
-            names.add (d.first);
-
-        return names;
+            scanned.add (d.first);
     }
+
+    juce::StringArray getDeviceNames (bool) const override { return scanned; }
 
     int getDefaultDeviceIndex (bool) const override { return 0; }
 
@@ -128,6 +128,7 @@ public:
     }
 
     std::map<juce::String, Description> devices;
+    juce::StringArray scanned;
     int scans = 0;
 };
 
