@@ -30,6 +30,7 @@ KorvelAudioProcessorEditor::KorvelAudioProcessorEditor (KorvelAudioProcessor& pr
     const int initialWidth = audioProcessor.getClampedUiWidth();
 
     backgroundImage = loadImageAsset ("Background");
+    setOpaque (backgroundImage.isValid()); // the picture covers the editor: nothing behind it is repainted
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     initialiseEditor();
@@ -364,8 +365,14 @@ void KorvelAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
 
 void KorvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (! backgroundImage.isValid())
+        return;
+
+    if (scaledBackground.getWidth() != getWidth() || scaledBackground.getHeight() != getHeight())
+        scaledBackground = backgroundImage.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality)
+                               .convertedToFormat (juce::Image::RGB); // the picture is opaque: copied, not blended
+
+    g.drawImageAt (scaledBackground, 0, 0);
 }
 
 juce::Component* KorvelAudioProcessorEditor::runningBuildGateSlider()

@@ -140,6 +140,10 @@ private:
     /** The gate-threshold slider of the running build's settings window, once it exists. */
     juce::Component* runningBuildGateSlider();
 
+    /** backgroundImage stretched to the editor's size once per size, so that a repaint only
+        copies the pixels of its dirty region instead of resampling the large picture. */
+    juce::Image scaledBackground;
+
     /** Whether this editor installed the plugin holder's onAudioSettingsRequested. */
     bool installedAudioSettingsAction = false;
 
