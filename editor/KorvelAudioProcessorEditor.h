@@ -20,6 +20,7 @@
 #include "VelariColourPalette.h"
 #include "VelariEditorBase.h"
 #include "VelariFontSet.h"
+#include "VelariStandalonePluginHolder.h"
 
 /** The amp's whole user interface: gain knob, bypass footswitch with its lamp, cabinet switch,
     tuner and menu buttons, input and output faders over their meters, the drop-down menu and the
@@ -119,8 +120,11 @@ private:
     void updateTuner();
     void stepBypassLamp();
     void createDeviceSelector();
+    int deviceChannelCount (bool isInput, const juce::VelariStandalonePluginHolder& holder) const;
+    void showMonoState (KorvelSettingsComponent& panel);
+    void showInputModeRow (KorvelSettingsComponent& panel);
 
-    /** Gate meters of the settings panels; they arrive with the settings panel. */
+    /** Feeds the gate meter of whichever settings window is shown. */
     void updateGateMeters (float gatePeak);
 
     void toggleBurgerMenu();
@@ -135,6 +139,10 @@ private:
 
     /** The gate-threshold slider of the running build's settings window, once it exists. */
     juce::Component* runningBuildGateSlider();
+
+    /** backgroundImage stretched to the editor's size once per size, so that a repaint only
+        copies the pixels of its dirty region instead of resampling the large picture. */
+    juce::Image scaledBackground;
 
     /** Whether this editor installed the plugin holder's onAudioSettingsRequested. */
     bool installedAudioSettingsAction = false;

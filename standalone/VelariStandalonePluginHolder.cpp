@@ -16,6 +16,46 @@ namespace
 
         return (fileSuffix.startsWithChar ('.') ? "*" : "*.") + fileSuffix;
     }
+
+    /** Answers for a running device that reports a buffer size of zero: the same device with a
+        usable size, so that the player, the processor and the silent input all get one size to
+        prepare for and the chunks never exceed it. */
+    class SizedDevice : public AudioIODevice
+    {
+    public:
+        SizedDevice (AudioIODevice& d, int size)
+            : AudioIODevice (d.getName(), d.getTypeName())
+            , device (d)
+            , bufferSize (size)
+        {
+        }
+
+        StringArray getOutputChannelNames() override { return device.getOutputChannelNames(); }
+        StringArray getInputChannelNames() override { return device.getInputChannelNames(); }
+        Array<double> getAvailableSampleRates() override { return device.getAvailableSampleRates(); }
+        Array<int> getAvailableBufferSizes() override { return { bufferSize }; }
+        int getDefaultBufferSize() override { return bufferSize; }
+        String open (const BigInteger& ins, const BigInteger& outs, double rate, int size) override { return device.open (ins, outs, rate, size); }
+        void close() override { device.close(); }
+        bool isOpen() override { return device.isOpen(); }
+        void start (AudioIODeviceCallback* callback) override { device.start (callback); }
+        void stop() override { device.stop(); }
+        bool isPlaying() override { return device.isPlaying(); }
+        String getLastError() override { return device.getLastError(); }
+        int getCurrentBufferSizeSamples() override { return bufferSize; }
+        double getCurrentSampleRate() override { return device.getCurrentSampleRate(); }
+        int getCurrentBitDepth() override { return device.getCurrentBitDepth(); }
+        BigInteger getActiveOutputChannels() const override { return device.getActiveOutputChannels(); }
+        BigInteger getActiveInputChannels() const override { return device.getActiveInputChannels(); }
+        int getOutputLatencyInSamples() override { return device.getOutputLatencyInSamples(); }
+        int getInputLatencyInSamples() override { return device.getInputLatencyInSamples(); }
+
+    private:
+        AudioIODevice& device;
+        const int bufferSize;
+    };
+
+    constexpr int fallbackBufferSize = 512;
 }
 
 VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* settingsToUse,
@@ -329,6 +369,18 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceAboutToSt
     storedInputChannels.resize (device->getActiveInputChannels().countNumberOfSetBits());
     storedOutputChannels.resize (device->getActiveOutputChannels().countNumberOfSetBits());
 
+    sizedDevice.reset();
+
+    // A device without a buffer size would leave nothing prepared for its blocks: it runs as if
+    // it had its default size, or 512 samples.
+    if (maximumSize <= 0)
+    {
+        const auto defaultSize = device->getDefaultBufferSize();
+        maximumSize = defaultSize > 0 ? defaultSize : fallbackBufferSize;
+        sizedDevice = std::make_unique<SizedDevice> (*device, maximumSize);
+        device = sizedDevice.get();
+    }
+
     inner.audioDeviceAboutToStart (device);
 }
 
@@ -349,10 +401,8 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceIOCallbac
 
     while (position < numSamples)
     {
-        const auto blockLength = jmin (maximumSize, numSamples - position);
-
-        // A zero buffer size would never advance; process the rest in one go.
-        const auto length = blockLength > 0 ? blockLength : numSamples - position;
+        // Before the first start there is no size yet; the rest then goes in one go.
+        const auto length = maximumSize > 0 ? jmin (maximumSize, numSamples - position) : numSamples - position;
 
         for (int i = 0; i < inputs; ++i)
             storedInputChannels.getReference (i) = inputChannelData[i] + position;
@@ -374,6 +424,7 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceIOCallbac
 void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceStopped()
 {
     inner.audioDeviceStopped();
+    sizedDevice.reset();
 }
 
 } // namespace juce

@@ -105,6 +105,7 @@ public:
         int maximumSize = 0;
         Array<const float*> storedInputChannels;
         Array<float*> storedOutputChannels;
+        std::unique_ptr<AudioIODevice> sizedDevice;
     };
 
 private:

@@ -117,18 +117,18 @@ TEST_F (NewsCheck, AnAnswerLaterThanTwoSecondsAfterTheCheckGivesNoDotsAndTheWind
     acknowledge (4);
     TestHttpServer server ([] (const TestHttpServer::Connection& c)
                            {
-                               // The body comes in four pieces over 3.6 s, each fast enough for
+                               // The body comes in 35 pieces over 3.5 s, each fast enough for
                                // the request's low-speed guard: complete only after the check
                                // has given up (2.5 s after the editor opened).
-                               const auto body = newsDocument (5) + std::string (1600, ' ');
+                               const auto body = newsDocument (5) + std::string (2100, ' ');
                                const auto whole = TestHttpServer::response (200, body);
                                const auto headerLength = whole.size() - body.size();
                                c.send (whole.substr (0, headerLength));
 
-                               for (size_t piece = 0; piece < 4 && ! c.server.isStopping(); ++piece)
+                               for (size_t piece = 0; piece < 35 && ! c.server.isStopping(); ++piece)
                                {
-                                   std::this_thread::sleep_for (std::chrono::milliseconds (900));
-                                   c.send (whole.substr (headerLength + piece * body.size() / 4, piece == 3 ? std::string::npos : body.size() / 4));
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                                   c.send (whole.substr (headerLength + piece * (body.size() / 35), piece == 34 ? std::string::npos : body.size() / 35));
                                } });
     ScopedEnvironment news ("VEXA_NEWS_URL", server.urlFor ("/tw.json").toString (false).toStdString());
 

@@ -89,14 +89,20 @@ struct RecordingCallback : public juce::AudioIODeviceCallback
         channelCounts.push_back ({ numIn, numOut });
     }
 
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        ++starts;
+        startedSize = device->getCurrentBufferSizeSamples();
+        startedInputs = device->getActiveInputChannels().countNumberOfSetBits();
+    }
+
     void audioDeviceStopped() override { ++stops; }
 
     std::vector<int> lengths;
     std::vector<const float*> inputStarts;
     std::vector<float*> outputStarts;
     std::vector<std::pair<int, int>> channelCounts;
-    int starts = 0, stops = 0;
+    int starts = 0, stops = 0, startedSize = -1, startedInputs = -1;
 };
 }
 
@@ -138,6 +144,28 @@ TEST (CallbackMaxSizeEnforcer, SplitsLongBlocksIntoChunksOfTheBufferSize)
             EXPECT_EQ (recorder.channelCounts[i], std::make_pair (2, 2));
             position += recorder.lengths[i];
         }
+
+        enforcer.audioDeviceStopped();
+        EXPECT_EQ (recorder.stops, 1);
+    }
+}
+
+TEST (CallbackMaxSizeEnforcer, DeviceWithoutBufferSizeRunsAtAUsableSize)
+{
+    // A size of 0 would prepare the player, the processor and the silent input for nothing.
+    for (const int channels : { 2, 0 })
+    {
+        RecordingCallback recorder;
+        juce::VelariStandalonePluginHolder::CallbackMaxSizeEnforcer enforcer (recorder);
+        FakeDevice device (channels, channels, 0);
+        enforcer.audioDeviceAboutToStart (&device);
+
+        EXPECT_EQ (recorder.startedSize, 512);
+        EXPECT_EQ (recorder.startedInputs, channels);
+
+        juce::AudioBuffer<float> in (2, 1200), out (2, 1200);
+        enforcer.audioDeviceIOCallbackWithContext (in.getArrayOfReadPointers(), channels, out.getArrayOfWritePointers(), channels, 1200, {});
+        EXPECT_EQ (recorder.lengths, (std::vector<int> { 512, 512, 176 }));
 
         enforcer.audioDeviceStopped();
         EXPECT_EQ (recorder.stops, 1);
