@@ -1,5 +1,7 @@
 #include "BoundedXmlReader.h"
 
+#include "StrictUtf8.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,74 +11,6 @@
 namespace
 {
 using Verdict = BoundedXmlReader::Verdict;
-
-// The length of the longest prefix that is strict UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF) and holds no NUL.
-size_t validUtf8Prefix (const unsigned char* s, size_t n)
-{
-    size_t i = 0;
-
-    while (i < n)
-    {
-        const auto c = s[i];
-
-        if (c == 0)
-            return i;
-
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        int extra = 0;
-        unsigned int lowest = 0;
-        unsigned int code = 0;
-
-        if (c >= 0xc2 && c <= 0xdf)
-        {
-            extra = 1;
-            lowest = 0x80;
-            code = c & 0x1fu;
-        }
-        else if (c >= 0xe0 && c <= 0xef)
-        {
-            extra = 2;
-            lowest = 0x800;
-            code = c & 0x0fu;
-        }
-        else if (c >= 0xf0 && c <= 0xf4)
-        {
-            extra = 3;
-            lowest = 0x10000;
-            code = c & 0x07u;
-        }
-        else
-        {
-            return i;
-        }
-
-        if (n - i <= (size_t) extra)
-            return i;
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            const auto next = s[i + (size_t) k];
-
-            if ((next & 0xc0) != 0x80)
-                return i;
-
-            code = (code << 6) | (next & 0x3fu);
-        }
-
-        if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return i;
-
-        i += (size_t) extra + 1;
-    }
-
-    return i;
-}
 
 bool isSpace (unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -502,7 +436,7 @@ BoundedXmlReader::Verdict BoundedXmlReader::check (const char* utf8, size_t numB
 
     const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
 
-    if (validUtf8Prefix (bytes, numBytes) != numBytes)
+    if (StrictUtf8::validPrefix (utf8, numBytes) != numBytes)
         return Verdict::refused;
 
     return Scanner (bytes, numBytes, false).run();
@@ -535,7 +469,7 @@ std::unique_ptr<juce::XmlElement> BoundedXmlReader::salvage (const char* utf8, s
         return {};
 
     const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
-    Scanner scanner (bytes, validUtf8Prefix (bytes, numBytes), true);
+    Scanner scanner (bytes, StrictUtf8::validPrefix (utf8, numBytes), true);
     scanner.run();
     return std::move (scanner.root);
 }
