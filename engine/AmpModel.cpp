@@ -113,6 +113,10 @@ std::vector<std::vector<float>> transposeWeights (const std::vector<std::vector<
 
     const auto rows = matrix.size();
     const auto columns = matrix[0].size();
+
+    for (const auto& row : matrix)
+        requireSize (row.size() == columns, "a matrix with rows of unequal length");
+
     std::vector<std::vector<float>> result (columns, std::vector<float> (rows));
 
     for (size_t i = 0; i < rows; ++i)
