@@ -8,8 +8,9 @@ void ModelRateAdapter::prepare (double sampleRate, double ratio, int maxBlockSiz
     // gives silence instead of sizing buffers for thousands of samples per input sample.
     usable = ratio > 0.0 && ratio <= maxRatio;
 
-    // Room for the resampled block (the resampler writes at most n * ratio + 2) in either direction.
-    const int capacity = usable ? (int) std::ceil ((double) maxBlockSize * std::max (1.0, ratio)) + 8 : 1;
+    // Room for the resampled block in either direction: at least 20 blocks, and more when the
+    // ratio needs it (the resampler writes at most n * ratio + 2).
+    const int capacity = usable ? std::max (20 * maxBlockSize, (int) std::ceil ((double) maxBlockSize * ratio) + 8) : 1;
 
     upResamplers.clear();
     upResamplers.add (new LanczosResampler());

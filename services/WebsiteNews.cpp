@@ -232,6 +232,16 @@ WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersion
     return record;
 }
 
+WebsiteNewsInfo readNewsBody (const juce::MemoryBlock& body, int lastStoreVersionChecked)
+{
+    // The framework's UTF-8 decoder trusts every lead byte and would read past the body's end.
+    if (! StrictUtf8::isValid (static_cast<const char*> (body.getData()), body.getSize()))
+        return {};
+
+    return readNewsDocument (juce::String::createStringFromData (body.getData(), (int) body.getSize()),
+                             lastStoreVersionChecked);
+}
+
 WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
                                      int lastStoreVersionChecked,
                                      NewsCancellation* cancellation)
@@ -276,11 +286,7 @@ WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
     if (! body.has_value() || (cancellation != nullptr && cancellation->isCancelled()))
         return {};
 
-    if (! StrictUtf8::isValid (static_cast<const char*> (body->getData()), body->getSize()))
-        return {};
-
-    return readNewsDocument (juce::String::createStringFromData (body->getData(), (int) body->getSize()),
-                             lastStoreVersionChecked);
+    return readNewsBody (*body, lastStoreVersionChecked);
 }
 
 void fetchWebsiteNews (std::promise<WebsiteNewsInfo> promise,
