@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -40,7 +41,9 @@ class Scanner
 {
 public:
     Scanner (const unsigned char* text, size_t numBytes, bool build)
-        : p (text), end (text + numBytes), building (build)
+        : p (text)
+        , end (text + numBytes)
+        , building (build)
     {
     }
 
@@ -123,6 +126,29 @@ private:
         return false;
     }
 
+    enum class Markup
+    {
+        skipped, // a complete section of one of the skippable kinds
+        startTag,
+        refused // an unterminated section, or markup of any other kind
+    };
+
+    // At a '<': moves past a section that opens with one of the given delimiters and runs to its
+    // close, or tells whether a start tag follows.
+    Markup markupHere (std::initializer_list<std::pair<const char*, const char*>> skippable)
+    {
+        for (const auto& [opening, closing] : skippable)
+        {
+            if (startsWith (opening))
+            {
+                p += std::strlen (opening);
+                return skipPast (closing) ? Markup::skipped : Markup::refused;
+            }
+        }
+
+        return left() >= 2 && isNameChar (p[1]) ? Markup::startTag : Markup::refused;
+    }
+
     void skipSpace()
     {
         while (! atEnd() && isSpace (*p))
@@ -151,31 +177,13 @@ private:
                 return false;
             }
 
-            if (startsWith ("<!--"))
-            {
-                p += 4;
+            // Anything but these and a start tag is refused: a document type with its entities too.
+            const auto markup = markupHere ({ { "<!--", "-->" }, { "<?", "?>" } });
 
-                if (! skipPast ("-->"))
-                    return false;
-
+            if (markup == Markup::skipped)
                 continue;
-            }
 
-            if (startsWith ("<?"))
-            {
-                p += 2;
-
-                if (! skipPast ("?>"))
-                    return false;
-
-                continue;
-            }
-
-            // A document type (and its entities) or anything else that is no element.
-            if (left() < 2 || ! isNameChar (p[1]))
-                return false;
-
-            return true;
+            return markup == Markup::startTag;
         }
     }
 
@@ -373,31 +381,13 @@ private:
                 continue;
             }
 
-            if (startsWith ("<!--"))
-            {
-                p += 4;
-
-                if (! skipPast ("-->"))
-                    return false;
-
-                continue;
-            }
-
-            if (startsWith ("<![CDATA["))
-            {
-                p += 9;
-
-                if (! skipPast ("]]>"))
-                    return false;
-
-                continue;
-            }
-
             // A processing instruction here is what sends the framework's reader into its loop.
-            if (left() < 2 || ! isNameChar (p[1]))
-                return false;
+            const auto markup = markupHere ({ { "<!--", "-->" }, { "<![CDATA[", "]]>" } });
 
-            return true;
+            if (markup == Markup::skipped)
+                continue;
+
+            return markup == Markup::startTag;
         }
     }
 
@@ -451,6 +441,13 @@ std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const char* utf8, siz
 {
     if (numBytes > (size_t) std::numeric_limits<int>::max() || check (utf8, numBytes) != Verdict::sound)
         return {};
+
+    // The framework's file reader skips a byte-order mark; its text reader would not.
+    if (numBytes >= 3 && std::memcmp (utf8, "\xef\xbb\xbf", 3) == 0)
+    {
+        utf8 += 3;
+        numBytes -= 3;
+    }
 
     return juce::XmlDocument (juce::String::fromUTF8 (utf8, (int) numBytes)).getDocumentElement();
 }

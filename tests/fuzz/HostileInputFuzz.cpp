@@ -43,7 +43,10 @@ void fail (const char* reader, const char* what, const Bytes& input)
 class Mutator
 {
 public:
-    explicit Mutator (unsigned seed) : random (seed) {}
+    explicit Mutator (unsigned seed)
+        : random (seed)
+    {
+    }
 
     Bytes mutate (Bytes b)
     {
@@ -104,10 +107,56 @@ private:
     Bytes token()
     {
         static const std::vector<Bytes> tokens = {
-            "<?x?> ><", "<?", "?>", "<", ">", "/>", "</", "<a>", "<!--", "-->", "<![CDATA[", "]]>", "<!DOCTYPE a [<!ENTITY a \"&a;\">]>",
-            "&", "&amp;", "&#x110000;", "&#0;", "&#xD800;", "&a;", "\"", "'", "=", " ", "\r\n", "nan", "inf", "1e999", "-1e39",
-            "[", "]", "{", "}", "{\"a\":", ",", ":", "\\", "\\u0000", "99999999999999999999", "\xff", "\xc3", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-            "\xef\xbb\xbf", Bytes (1, '\0'), "PARAM", "PARAMETERS", "VALUE", "PROPERTIES", "value=", "id=\"Amp-Gain\"",
+            "<?x?> ><",
+            "<?",
+            "?>",
+            "<",
+            ">",
+            "/>",
+            "</",
+            "<a>",
+            "<!--",
+            "-->",
+            "<![CDATA[",
+            "]]>",
+            "<!DOCTYPE a [<!ENTITY a \"&a;\">]>",
+            "&",
+            "&amp;",
+            "&#x110000;",
+            "&#0;",
+            "&#xD800;",
+            "&a;",
+            "\"",
+            "'",
+            "=",
+            " ",
+            "\r\n",
+            "nan",
+            "inf",
+            "1e999",
+            "-1e39",
+            "[",
+            "]",
+            "{",
+            "}",
+            "{\"a\":",
+            ",",
+            ":",
+            "\\",
+            "\\u0000",
+            "99999999999999999999",
+            "\xff",
+            "\xc3",
+            "\xed\xa0\x80",
+            "\xf4\x90\x80\x80",
+            "\xef\xbb\xbf",
+            Bytes (1, '\0'),
+            "PARAM",
+            "PARAMETERS",
+            "VALUE",
+            "PROPERTIES",
+            "value=",
+            "id=\"Amp-Gain\"",
         };
 
         return tokens[(size_t) pick ((int) tokens.size())];
@@ -204,8 +253,7 @@ int main (int argc, char** argv)
                  processor.getStateInformation (saved);
 
                  if (KorvelAudioProcessor::readStateText (saved.getData(), (int) saved.getSize()) == nullptr)
-                     fail ("state chunk", "the saved state does not read back", text);
-             });
+                     fail ("state chunk", "the saved state does not read back", text); });
     }
 
     const Bytes settingsSeed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n  <VALUE name=\"audioSetup\">\r\n    <DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"/>\r\n  </VALUE>\r\n"
@@ -240,8 +288,7 @@ int main (int argc, char** argv)
                  file.loadFileAsData (written);
 
                  if (BoundedXmlReader::parse (static_cast<const char*> (written.getData()), written.getSize()) == nullptr)
-                     fail ("settings file", "the written file does not read back", text);
-             });
+                     fail ("settings file", "the written file does not read back", text); });
     }
 
     const Bytes newsSeed = R"({ "TarnwickDigital": { "Global": { "StoreVersion": 5, "Link": "https://products.example.invalid/new" } } })";
@@ -251,8 +298,7 @@ int main (int argc, char** argv)
              const auto news = WebsiteNews::readNewsBody (juce::MemoryBlock (text.data(), text.size()), 4);
 
              if (news != nullptr && news->storeVersion <= 4)
-                 fail ("news body", "news that is not newer", text);
-         });
+                 fail ("news body", "news that is not newer", text); });
 
     home.deleteRecursively();
 

@@ -16,20 +16,7 @@ juce::String textOf (const juce::MemoryBlock& chunk)
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
 
-// A chunk in the saved form around any XML text.
-juce::MemoryBlock chunkFromText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
-
-// The same around raw bytes, which need not be UTF-8.
+// A chunk in the saved form around any bytes, which need not be UTF-8.
 juce::MemoryBlock chunkFromBytes (const std::string& text)
 {
     juce::MemoryBlock block;
@@ -40,6 +27,12 @@ juce::MemoryBlock chunkFromBytes (const std::string& text)
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+// The same around any XML text.
+juce::MemoryBlock chunkFromText (const juce::String& text)
+{
+    return chunkFromBytes (text.toStdString());
 }
 
 juce::String paramXml (const juce::String& id, const juce::String& valueAttributes)
@@ -295,8 +288,7 @@ TEST (PluginState, NonFiniteValuesKeepTheLiveValue)
         KorvelAudioProcessor p;
         setParameter (p, ParameterIDs::ampGain, 0.9f);
 
-        restore (p, chunkFromText ("<PARAMETERS uiWidth=\"800\">" + paramXml (ParameterIDs::ampGain.getParamID(), "value=\"" + juce::String (text) + "\"")
-                                   + paramXml (ParameterIDs::outputVolume.getParamID(), "value=\"-3\"") + "</PARAMETERS>"));
+        restore (p, chunkFromText ("<PARAMETERS uiWidth=\"800\">" + paramXml (ParameterIDs::ampGain.getParamID(), "value=\"" + juce::String (text) + "\"") + paramXml (ParameterIDs::outputVolume.getParamID(), "value=\"-3\"") + "</PARAMETERS>"));
 
         EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), 0.9f, 1e-6f);
         EXPECT_TRUE (std::isfinite (p.apvts.getParameter (ParameterIDs::ampGain.getParamID())->getValue()));

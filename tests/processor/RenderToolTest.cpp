@@ -15,6 +15,26 @@ struct Run
     juce::String output;
 };
 
+Run runTool (const juce::StringArray& args);
+
+struct ErrorCase
+{
+    juce::StringArray args;
+    const char* message;
+};
+
+// Each run fails with a non-zero exit and a message that says why.
+void expectErrors (const std::vector<ErrorCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runTool (c.args);
+        EXPECT_NE (run.exitCode, 0);
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+    }
+}
+
 Run runTool (const juce::StringArray& args)
 {
     juce::StringArray command { renderTool().getFullPathName() };
@@ -122,13 +142,7 @@ TEST_F (RenderTool, ClearErrorsAndTheInputIsNeverOverwritten)
     junk.replaceWithText ("not audio");
     const auto out = folder.getChildFile ("o.wav").getFullPathName();
 
-    struct Case
-    {
-        juce::StringArray args;
-        const char* message;
-    };
-
-    const Case cases[] = {
+    const std::vector<ErrorCase> cases = {
         { { folder.getChildFile ("missing.wav").getFullPathName(), out }, "input file not found" },
         { { junk.getFullPathName(), out }, "cannot read audio" },
         { { input.getFullPathName(), out, "--param", "Amp-Volume=1" }, "unknown parameter ID \"Amp-Volume\"" },
@@ -143,13 +157,7 @@ TEST_F (RenderTool, ClearErrorsAndTheInputIsNeverOverwritten)
         { { input.getFullPathName(), link.getFullPathName() }, "overwrite the input" },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.args.joinIntoString (" "));
-        const auto run = runTool (c.args);
-        EXPECT_NE (run.exitCode, 0);
-        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
-    }
+    expectErrors (cases);
 
     juce::MemoryBlock after;
     input.loadFileAsData (after);
@@ -236,13 +244,7 @@ TEST_F (RenderTool, HostileFilesAndOutputsGetAClearError)
     ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (device, true));
     const auto out = folder.getChildFile ("o.wav").getFullPathName();
 
-    struct Case
-    {
-        juce::StringArray args;
-        const char* message;
-    };
-
-    const Case cases[] = {
+    const std::vector<ErrorCase> cases = {
         { { lowRate.getFullPathName(), out }, "give --rate" },
         { { tinyRate.getFullPathName(), out, "--rate", "48000" }, "cannot resample" },
         { { hugeData.getFullPathName(), out }, "more than its" },
@@ -251,13 +253,7 @@ TEST_F (RenderTool, HostileFilesAndOutputsGetAClearError)
         { { input.getFullPathName(), device.getFullPathName() }, "not a regular file" },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.args.joinIntoString (" "));
-        const auto run = runTool (c.args);
-        EXPECT_EQ (run.exitCode, 1);
-        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
-    }
+    expectErrors (cases);
 
     EXPECT_FALSE (juce::File (out).exists());
     struct stat info

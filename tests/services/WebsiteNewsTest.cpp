@@ -44,6 +44,18 @@ struct DocumentCase
     int acknowledged;
     int expectedVersion; // 0: no news
 };
+
+void expectNews (const WebsiteNews::WebsiteNewsInfo& news, const DocumentCase& c)
+{
+    if (c.expectedVersion == 0)
+    {
+        EXPECT_EQ (news, nullptr) << c.name;
+        return;
+    }
+
+    ASSERT_NE (news, nullptr) << c.name;
+    EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
+}
 }
 
 TEST (WebsiteNews, DecidesFromTheServedDocument)
@@ -83,15 +95,7 @@ TEST (WebsiteNews, DecidesFromTheServedDocument)
         TestHttpServer server (TestHttpServer::answering (c.status, c.body));
         const auto news = checkAgainst (server, c.acknowledged);
 
-        if (c.expectedVersion == 0)
-        {
-            EXPECT_EQ (news, nullptr) << c.name;
-        }
-        else
-        {
-            ASSERT_NE (news, nullptr) << c.name;
-            EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
-        }
+        expectNews (news, c);
 
         EXPECT_EQ (server.getRequestedPaths(), std::vector<std::string> { "/tw.json" }) << c.name;
     }
@@ -115,11 +119,14 @@ TEST (WebsiteNews, HostileAnswersAreNoNewsAndLeaveTheWorkerStanding)
         { "60000 brackets (stack overflow in the framework's parser)", 200, std::string (60000, '['), 4, 0 },
         { "60000 nested objects", 200, nested ("{\"a\":", 60000, "1"), 4, 0 },
         { "news nested deeper than any news document", 200, nested ("[", 40, newsDocument ("9")), 4, 0 },
-        { "brackets inside a text are no nesting", 200,
-          R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")" + std::string (1000, '[') + R"(" } } })", 4, 9 },
+        { "brackets inside a text are no nesting", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")" + std::string (1000, '[') + R"(" } } })", 4, 9 },
         { "invalid UTF-8", 200, newsDocument ("9") + " \xc3", 4, 0 },
         { "a NUL byte", 200, newsDocument ("9") + std::string (1, '\0'), 4, 0 },
-        { "a surrogate", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")" "\xed\xa0\x80" R"(" } } })", 4, 0 },
+        { "a surrogate", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")"
+                              "\xed\xa0\x80"
+                              R"(" } } })",
+          4,
+          0 },
         { "an endless number", 200, newsDocument (std::string (60000, '9')), 4, 0 },
     };
 
@@ -128,15 +135,7 @@ TEST (WebsiteNews, HostileAnswersAreNoNewsAndLeaveTheWorkerStanding)
         TestHttpServer server (TestHttpServer::answering (c.status, c.body));
         const auto news = checkAgainst (server, c.acknowledged);
 
-        if (c.expectedVersion == 0)
-        {
-            EXPECT_EQ (news, nullptr) << c.name;
-        }
-        else
-        {
-            ASSERT_NE (news, nullptr) << c.name;
-            EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
-        }
+        expectNews (news, c);
     }
 }
 
