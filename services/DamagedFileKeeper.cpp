@@ -11,7 +11,8 @@ bool DamagedFileKeeper::isReadOnly (const juce::File& file)
     if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
 
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    // Mode 000 is no protection but a file nobody can read: that one is moved aside.
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 && (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) != 0;
 }
 
 juce::File DamagedFileKeeper::moveAside (const juce::File& file)

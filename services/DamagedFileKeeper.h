@@ -9,8 +9,8 @@
 class DamagedFileKeeper
 {
 public:
-    /** True when the file exists and its permission bits allow nobody to write it (also for
-        root, whom the operating system would let write it anyway).
+    /** True when the file exists and its permission bits let it be read but allow nobody to
+        write it (judged by the bits also for root, whom the system would let write it anyway).
     */
     static bool isReadOnly (const juce::File& file);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -223,4 +224,26 @@ TEST (StandaloneSettingsFiles, AReadOnlyFileIsReadButNeverReplaced)
         EXPECT_TRUE (damagedCopies (folders).isEmpty());
         folders.userFile().setReadOnly (false);
     }
+}
+
+TEST (StandaloneSettingsFiles, AnUnreadableFileIsKeptAside)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+
+    ScopedConfigFolders folders;
+    writeUserFile (folders, "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
+    ASSERT_EQ (chmod (folders.userFile().getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        StandaloneSettingsFiles files;
+        files.setStorageParameters (appOptions());
+        files.getUserSettings()->setValue ("windowY", 3);
+    }
+
+    const auto copies = damagedCopies (folders);
+    ASSERT_EQ (copies.size(), 1);
+    chmod (copies[0].getFullPathName().toRawUTF8(), 0600);
+    EXPECT_EQ (copies[0].loadFileAsString(), "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
+    EXPECT_TRUE (folders.userFile().existsAsFile());
 }
