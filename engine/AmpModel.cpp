@@ -44,10 +44,11 @@ struct SseOps
 
 const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: input, forget, candidate, output
 
+// at() throws for a missing member; the const operator[] would read past the document.
 template <typename T>
 T fetch (const nlohmann::json& doc, const char* pointer)
 {
-    return doc[nlohmann::json::json_pointer (pointer)].get<T>();
+    return doc.at (nlohmann::json::json_pointer (pointer)).get<T>();
 }
 
 void requireSize (bool ok, const char* what)
