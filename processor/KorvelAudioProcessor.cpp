@@ -1,5 +1,6 @@
 #include "KorvelAudioProcessor.h"
 
+#include "BoundedXmlReader.h"
 #include "ParameterIDs.h"
 #include "VelariSettingsManager.h"
 
@@ -447,6 +448,7 @@ WebsiteNews::WebsiteNewsInfo KorvelAudioProcessor::getWebsiteNews()
 void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
+    writeLiveParameterValues (state);
     auto xml = state.createXml();
 
     if (xml == nullptr)
@@ -461,7 +463,7 @@ void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::parseSavedState (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readStateText (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return {};
@@ -480,5 +482,75 @@ void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     monoOn = xml->getBoolAttribute ("monoOn", true);
     tunerMuteOn = xml->getBoolAttribute ("tunerMuteOn", false);
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto tree = juce::ValueTree::fromXml (*withFirstAttributesOnly (*xml));
+    keepFiniteParameterValues (tree);
+    apvts.replaceState (tree);
+}
+
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::readStateText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return {};
+
+    const auto declaredLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (declaredLength <= 0)
+        return {};
+
+    // The text ends at its terminating zero byte, or earlier at a stray one.
+    const auto* text = bytes + 8;
+    const auto available = (size_t) juce::jmin (declaredLength, sizeInBytes - 8);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
+    const auto length = zero != nullptr ? (size_t) (zero - text) : available;
+
+    return BoundedXmlReader::parse (text, length);
+}
+
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::withFirstAttributesOnly (const juce::XmlElement& source)
+{
+    if (source.isTextElement())
+        return std::make_unique<juce::XmlElement> (source);
+
+    // The parameter tree would keep both of two equal attributes and write both back; the
+    // first is the one every reader answers.
+    auto copy = std::make_unique<juce::XmlElement> (source.getTagName());
+
+    for (int i = 0; i < source.getNumAttributes(); ++i)
+        if (! copy->hasAttribute (source.getAttributeName (i)))
+            copy->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+
+    for (auto* child = source.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        copy->addChildElement (withFirstAttributesOnly (*child).release());
+
+    return copy;
+}
+
+void KorvelAudioProcessor::keepFiniteParameterValues (juce::ValueTree& state)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        if (! std::isfinite (static_cast<float> (child.getProperty (valueProperty))))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
+
+void KorvelAudioProcessor::writeLiveParameterValues (juce::ValueTree& state) const
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
 }

@@ -135,7 +135,19 @@ public:
     /** Writes destination channels 0 and 1 from the work signal. */
     static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
 
+    /** The first bytes of a state chunk ("VC2!" read as a little-endian number). */
+    static constexpr juce::uint32 stateMagic = 0x21324356;
+
+    /** The document element of a state chunk's text, read without trusting it; null when the
+        chunk is not one or its text is refused.
+    */
+    static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
+
 private:
+    static std::unique_ptr<juce::XmlElement> withFirstAttributesOnly (const juce::XmlElement& source);
+    void keepFiniteParameterValues (juce::ValueTree& state);
+    void writeLiveParameterValues (juce::ValueTree& state) const;
+
     void runDryDelay (juce::AudioBuffer<float>& buffer);
     void feedDryDelay (const juce::AudioBuffer<float>& buffer);
     static void raiseLevel (std::atomic<float>& level, float peak);

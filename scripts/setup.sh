@@ -43,11 +43,23 @@ build_all()
     cmake --build "$build" --parallel "$jobs"
 }
 
+# The readers of outside input once more under the address and undefined-behaviour sanitizers,
+# in a second build of only the program that exercises them (tests/fuzz, label "fuzz").
+fuzz_under_sanitizers()
+{
+    local sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
+    cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_fuzz_tests
+    ctest --test-dir "$sanitized" -L fuzz --output-on-failure --timeout 900
+}
+
 install_missing_packages
 build_all
 
 if [ "$mode" = "test" ]; then
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
+    fuzz_under_sanitizers
     exit $?
 fi
 

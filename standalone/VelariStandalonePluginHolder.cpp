@@ -1,5 +1,6 @@
 #include "VelariStandalonePluginHolder.h"
 
+#include "BoundedXmlReader.h"
 #include "KorvelAudioProcessor.h"
 #include "MemoryBlockText.h"
 #include "VelariStandaloneFilterWindow.h"
@@ -140,7 +141,7 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
 
     if (settings != nullptr)
     {
-        savedState = parseXML (settings->getValue ("audioSetup"));
+        savedState = BoundedXmlReader::parse (settings->getValue ("audioSetup"));
         shouldMuteInput.setValue (settings->getBoolValue ("shouldMuteInput", true));
     }
 
