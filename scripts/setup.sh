@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   scripts/setup.sh run    install what is missing, build (Release), start the application
-#   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest
+#   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest, then
+#                           the engine and processor suites again under ASan and UBSan
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -46,9 +47,22 @@ build_all()
 install_missing_packages
 build_all
 
+# The engine and processor suites once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a build of their own that compiles only what those two suites need.
+test_sanitized()
+{
+    local sanitized="${VEXA_SANITIZED_BUILD_DIR:-$build-asan}"
+    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_ASAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
+    cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests
+    # Only these two suites are built there, so the unit label selects exactly them.
+    ctest --test-dir "$sanitized" -L unit --output-on-failure --parallel "$(nproc)" --timeout 900
+}
+
 if [ "$mode" = "test" ]; then
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
-    exit $?
+    status=0
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 || status=$?
+    test_sanitized || status=$?
+    exit "$status"
 fi
 
 # run: without a desktop session, give the application a virtual display of its own.

@@ -25,7 +25,8 @@ inline void countDeallocation (const volatile void* p) noexcept
 
 #if defined(__SANITIZE_ADDRESS__)
 
-    #include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's public hook interface (its header is not installed with the compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t), void (*) (const volatile void*));
 
 namespace
 {
