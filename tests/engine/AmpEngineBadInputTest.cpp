@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include "BadSamples.h"
+
 #include <limits>
 
 using namespace ampengine_test;
 
 namespace
 {
-struct BadSamples
-{
-    const char* name;
-    float value;
-    int count;
-};
-
-// What a broken driver, a damaged file or a faulty plug-in upstream can hand over.
-const BadSamples badCases[] = {
-    { "one NaN", std::numeric_limits<float>::quiet_NaN(), 1 },
-    { "one +inf", std::numeric_limits<float>::infinity(), 1 },
-    { "one -inf", -std::numeric_limits<float>::infinity(), 1 },
-    { "64 x 1e30", 1.0e30f, 64 },
-    { "8 x FLT_MAX", FLT_MAX, 8 },
-    { "8 x -FLT_MAX", -FLT_MAX, 8 },
-};
-
 double rms (const std::vector<float>& x, int from, int to)
 {
     double sum = 0.0;
@@ -60,7 +44,7 @@ TEST (AmpEngineBadInput, NonFiniteOrHugeSamplesPoisonNoStateAndTheNextBlockPlays
         const int badStart = (int) (0.5 * c.rate) / block * block + 100; // inside a block
         const auto input = pluckedSignal (c.rate, length, 0.5f);
 
-        auto run = [&] (const BadSamples* bad)
+        auto run = [&] (const bad_samples::BadSamples* bad)
         {
             auto engine = makeEngine();
             engine->cabOn = c.cabinet;
@@ -77,7 +61,7 @@ TEST (AmpEngineBadInput, NonFiniteOrHugeSamplesPoisonNoStateAndTheNextBlockPlays
 
         const auto reference = run (nullptr);
 
-        for (const auto& bad : badCases)
+        for (const auto& bad : bad_samples::cases)
         {
             SCOPED_TRACE (testing::Message() << bad.name << " at " << c.rate << (c.cabinet ? " with" : " without") << " the cabinet, knob " << c.knob);
             const auto y = run (&bad);

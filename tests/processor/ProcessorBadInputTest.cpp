@@ -1,29 +1,13 @@
 #include "ProcessorTestSupport.h"
 
-#include <cfloat>
+#include "BadSamples.h"
+
 #include <limits>
 
 using namespace ProcessorTestSupport;
 
 namespace
 {
-struct BadSamples
-{
-    const char* name;
-    float value;
-    int count;
-};
-
-// What a broken driver, a damaged file or a faulty plug-in upstream can hand over.
-const BadSamples badCases[] = {
-    { "one NaN", std::numeric_limits<float>::quiet_NaN(), 1 },
-    { "one +inf", std::numeric_limits<float>::infinity(), 1 },
-    { "one -inf", -std::numeric_limits<float>::infinity(), 1 },
-    { "64 x 1e30", 1.0e30f, 64 },
-    { "8 x FLT_MAX", FLT_MAX, 8 },
-    { "8 x -FLT_MAX", -FLT_MAX, 8 },
-};
-
 enum class Bypass
 {
     off,
@@ -58,7 +42,7 @@ struct Run
     std::vector<float> meters; // input, gate and output level after every block
 };
 
-Run play (const Configuration& c, const juce::AudioBuffer<float>& input, int badStart, const BadSamples* bad)
+Run play (const Configuration& c, const juce::AudioBuffer<float>& input, int badStart, const bad_samples::BadSamples* bad)
 {
     auto p = makeProcessor (c.ins, 2);
     p->monoOn = c.mono;
@@ -128,7 +112,7 @@ TEST (ProcessorBadInput, NonFiniteOrHugeSamplesPoisonNoStateAndTheNextBlockPlays
 
         const auto reference = play (c, input, badStart, nullptr);
 
-        for (const auto& bad : badCases)
+        for (const auto& bad : bad_samples::cases)
         {
             SCOPED_TRACE (testing::Message() << bad.name << " at " << c.rate << ", " << c.ins << " in, mono " << c.mono << ", gate " << c.gate
                                              << ", cabinet " << c.cabinet << ", bypass " << (int) c.bypass);
