@@ -51,7 +51,21 @@ add_library (vexa_fft OBJECT
     "${PROJECT_SOURCE_DIR}/engine/fft/FastFourierTransform.cpp"
     "${PROJECT_SOURCE_DIR}/engine/fft/JuceFftEntryPoints.cpp")
 target_link_libraries (vexa_fft PRIVATE vexa_warnings)
-target_sources (vexa_juce_audio PRIVATE $<TARGET_OBJECTS:vexa_fft>)
+
+# For comparisons only: VEXA_FFTW=ON hands JUCE Debian's single-precision FFTW (libfftw3-dev)
+# through the same entry points instead, so that vexa-bench measures it in our place. It is not
+# fit for the program: as JUCE plans it (in place, estimated, unaligned) every FFTW execution
+# allocates and frees a buffer, on the audio thread. Why ours stays: engine/fft/FastFourierTransform.h.
+option (VEXA_FFTW "JUCE's FFT runs on Debian's FFTW instead of our own transform (for measurements only)" OFF)
+if (VEXA_FFTW)
+    find_library (VEXA_FFTW3F_LIBRARY fftw3f)
+    if (NOT VEXA_FFTW3F_LIBRARY)
+        message (FATAL_ERROR "VEXA_FFTW needs libfftw3f: install libfftw3-dev")
+    endif()
+    target_link_libraries (vexa_juce_audio PUBLIC "${VEXA_FFTW3F_LIBRARY}")
+else()
+    target_sources (vexa_juce_audio PRIVATE $<TARGET_OBJECTS:vexa_fft>)
+endif()
 
 # Consumers compile against the module headers with the same settings, without the module sources.
 target_include_directories (vexa_juce_audio INTERFACE $<TARGET_PROPERTY:vexa_juce_audio,INCLUDE_DIRECTORIES>)

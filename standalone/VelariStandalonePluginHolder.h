@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioThread.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -92,12 +94,12 @@ public:
         }
 
         void audioDeviceAboutToStart (AudioIODevice* device) override;
-        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                               int numInputChannels,
-                                               float* const* outputChannelData,
-                                               int numOutputChannels,
-                                               int numSamples,
-                                               const AudioIODeviceCallbackContext& context) override;
+        VEXA_AUDIO_THREAD void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                 int numInputChannels,
+                                                                 float* const* outputChannelData,
+                                                                 int numOutputChannels,
+                                                                 int numSamples,
+                                                                 const AudioIODeviceCallbackContext& context) override;
         void audioDeviceStopped() override;
 
     private:
@@ -109,12 +111,12 @@ public:
     };
 
 private:
-    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                           int numInputChannels,
-                                           float* const* outputChannelData,
-                                           int numOutputChannels,
-                                           int numSamples,
-                                           const AudioIODeviceCallbackContext& context) override;
+    VEXA_AUDIO_THREAD void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                             int numInputChannels,
+                                                             float* const* outputChannelData,
+                                                             int numOutputChannels,
+                                                             int numSamples,
+                                                             const AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (AudioIODevice* device) override;
     void audioDeviceStopped() override;
 
