@@ -43,7 +43,8 @@ struct SseOps
         return _mm_or_ps (_mm_and_ps (mask, ifLess), _mm_andnot_ps (mask, otherwise));
     }
     static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
-    static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
+    // x rounded to the nearest integer, given that integer (SSE2 has no rounding instruction).
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V, __m128i k) noexcept { return _mm_cvtepi32_ps (k); }
     static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return v; }
 };
 

@@ -37,7 +37,9 @@ struct Avx2Ops
         return _mm256_blendv_ps (otherwise, ifLess, _mm256_cmp_ps (a, b, _CMP_LT_OS));
     }
     static VEXA_KERNEL_INLINE __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
-    static VEXA_KERNEL_INLINE V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
+    // x rounded to the nearest integer (ties to even, as the conversion), straight from x so
+    // that the exponential's chain does not wait for the conversion and its way back.
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V x, __m256i) noexcept { return _mm256_round_ps (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
     static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)); }
 };
 }

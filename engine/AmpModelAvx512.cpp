@@ -53,7 +53,9 @@ struct Avx512Ops
         return _mm512_mask_blend_ps (_mm512_cmp_ps_mask (a, b, _CMP_LT_OS), otherwise, ifLess);
     }
     static VEXA_KERNEL_INLINE I roundToInt (V v) noexcept { return _mm512_cvtps_epi32 (v); }
-    static VEXA_KERNEL_INLINE V toFloat (I k) noexcept { return _mm512_cvtepi32_ps (k); }
+    // x rounded to the nearest integer (ties to even, as the conversion), straight from x so
+    // that the exponential's chain does not wait for the conversion and its way back.
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V x, I) noexcept { return _mm512_roundscale_ps (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 };
 
 using V = __m512;

@@ -54,8 +54,9 @@ struct Activations
     // same zero), so the multiply is saved.
     static VEXA_KERNEL_INLINE V expInRange (V v) noexcept
     {
-        const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
-        const auto k = Ops::toFloat (ki);
+        const auto scaled = Ops::mul (v, Ops::set1 (1.442695f));
+        const auto ki = Ops::roundToInt (scaled);
+        const auto k = Ops::roundedAsFloat (scaled, ki);
         const auto r = Ops::add (Ops::sub (v, Ops::mul (k, Ops::set1 (0.693359375f))), Ops::mul (k, Ops::set1 (0.00021219444f)));
 
         auto p = Ops::add (Ops::set1 (0.008395563f), Ops::mul (r, Ops::set1 (0.0013997796f)));
@@ -163,10 +164,10 @@ struct BatchOps
         return r;
     }
 
-    static VEXA_KERNEL_INLINE V toFloat (I a) noexcept
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V a, I rounded) noexcept
     {
         V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::toFloat (a.v[k]);
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::roundedAsFloat (a.v[k], rounded.v[k]);
         return r;
     }
 
