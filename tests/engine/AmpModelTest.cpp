@@ -1,3 +1,4 @@
+#include "AmpEngine.h"
 #include "AmpModel.h"
 #include "AmpModelReference.h"
 #include "EmbeddedText.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -244,6 +246,31 @@ TEST (AmpModelState, ShiftDelayedStates)
     AmpModel::shiftDelayedStates (history, target, 0);
     EXPECT_EQ (target[7], 2.0f);
     EXPECT_EQ (history[0][7], 2.0f);
+}
+
+TEST (AmpModelState, StorageIsAlignedForTheWidestVectors)
+{
+    // The vector code loads 48-vectors and the cabinet's 16-value arrays as 64-byte groups.
+    const auto aligned = [] (const void* p)
+    { return reinterpret_cast<std::uintptr_t> (p) % 64 == 0; };
+
+    auto engine = std::make_unique<AmpEngine>();
+    auto model = std::make_unique<AmpModel>();
+    for (auto* m : { &engine->ampModel, model.get() })
+    {
+        m->prepare (3);
+        for (const auto* v : { &m->hidden, &m->cell, &m->denseWeights, &m->inputWeights[1], &m->gateBias[3], &m->gates[2], &m->recurrentWeights[2][47] })
+            EXPECT_TRUE (aligned (v));
+        for (const auto& v : m->cellHistory)
+            EXPECT_TRUE (aligned (&v));
+        for (const auto& v : m->hiddenHistory)
+            EXPECT_TRUE (aligned (&v));
+    }
+
+    auto cab = std::make_unique<CabModel>();
+    for (const auto* c : { &engine->cabModel, cab.get() })
+        for (const float* p : { c->layer1Outputs, c->layer1Bias, c->layer1Kernel[1], c->tanh1Outputs, c->layer2Outputs, c->layer2Bias, c->layer2Kernel[15], c->tanh2Outputs, c->layer3Weights })
+            EXPECT_TRUE (aligned (p));
 }
 
 TEST (AmpModelState, PrepareSizesAndClearsHistories)
