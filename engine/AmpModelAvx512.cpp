@@ -65,12 +65,6 @@ constexpr int lanes = Ops::lanes;
 constexpr int groups = cells / lanes; // 3 vectors per gate
 constexpr int accs = 4 * groups; // all four gates in registers at once
 
-VEXA_KERNEL_INLINE void copyCells512 (float* dst, const float* src) noexcept
-{
-    for (int k = 0; k < cells; k += lanes)
-        _mm512_store_ps (dst + k, _mm512_load_ps (src + k));
-}
-
 constexpr int forget = 0, input = 1, output = 2, candidate = 3;
 
 // The gate sums of one step start from the input term and the bias.
@@ -183,14 +177,7 @@ void runAmpModelAvx512 (const AmpModelView& m, const float* in, float* out, int 
 
         if (! direct)
         {
-            // Expose the oldest state and move the others down by one.
-            copyCells512 (m.cell, m.cellHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells512 (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
-            copyCells512 (m.hidden, m.hiddenHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells512 (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
-
+            shiftHistories (m);
             for (int q = 0; q < groups; ++q)
                 shown[q] = Ops::load (m.hidden + q * lanes);
         }

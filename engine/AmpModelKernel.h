@@ -196,6 +196,18 @@ VEXA_KERNEL_INLINE void copyCells (float* dst, const float* src) noexcept
         _mm_store_ps (dst + k, _mm_load_ps (src + k));
 }
 
+// Exposes the oldest state and moves the others down by one.
+VEXA_KERNEL_INLINE void shiftHistories (const AmpModelView& m) noexcept
+{
+    const int w = m.historyWriteIndex;
+    copyCells (m.cell, m.cellHistory);
+    for (int j = 0; j < w; ++j)
+        copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
+    copyCells (m.hidden, m.hiddenHistory);
+    for (int j = 0; j < w; ++j)
+        copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
+}
+
 // acc[a] += weights of one row * h[j] for the 12 accumulators of a pass. The offsets are
 // constants, so each multiply-add takes its weights straight from memory.
 template <typename Ops>
@@ -319,14 +331,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
 
         if (! direct)
         {
-            // Expose the oldest state and move the others down by one.
-            copyCells (m.cell, m.cellHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
-            copyCells (m.hidden, m.hiddenHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
-
+            shiftHistories (m);
             for (int k = 0; k < cells; k += lanes)
                 dense = Ops::madd (Ops::load (m.hidden + k), Ops::load (m.denseWeights + k), dense);
         }
