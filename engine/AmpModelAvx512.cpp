@@ -177,7 +177,7 @@ void runAmpModelAvx512 (const AmpModelView& m, const float* in, float* out, int 
 
         if (! direct)
         {
-            shiftHistories (m);
+            shiftHistories<Ops> (m);
             for (int q = 0; q < groups; ++q)
                 shown[q] = Ops::load (m.hidden + q * lanes);
         }

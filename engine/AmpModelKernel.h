@@ -190,22 +190,23 @@ VEXA_KERNEL_INLINE float horizontalSum (__m128 v) noexcept
     return _mm_cvtss_f32 (s);
 }
 
-VEXA_KERNEL_INLINE void copyCells (float* dst, const float* src) noexcept
-{
-    for (int k = 0; k < cells; k += 4)
-        _mm_store_ps (dst + k, _mm_load_ps (src + k));
-}
-
-// Exposes the oldest state and moves the others down by one.
+// Exposes the oldest state and moves the others down by one, in vectors of the build's width.
+template <typename Ops>
 VEXA_KERNEL_INLINE void shiftHistories (const AmpModelView& m) noexcept
 {
+    const auto copy = [] (float* dst, const float* src) VEXA_KERNEL_LAMBDA
+    {
+        for (int k = 0; k < cells; k += Ops::lanes)
+            Ops::store (dst + k, Ops::load (src + k));
+    };
+
     const int w = m.historyWriteIndex;
-    copyCells (m.cell, m.cellHistory);
+    copy (m.cell, m.cellHistory);
     for (int j = 0; j < w; ++j)
-        copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
-    copyCells (m.hidden, m.hiddenHistory);
+        copy (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
+    copy (m.hidden, m.hiddenHistory);
     for (int j = 0; j < w; ++j)
-        copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
+        copy (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
 }
 
 // acc[a] += weights of one row * h[j] for the 12 accumulators of a pass. The offsets are
@@ -331,7 +332,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
 
         if (! direct)
         {
-            shiftHistories (m);
+            shiftHistories<Ops> (m);
             for (int k = 0; k < cells; k += lanes)
                 dense = Ops::madd (Ops::load (m.hidden + k), Ops::load (m.denseWeights + k), dense);
         }
