@@ -67,6 +67,12 @@ std::unique_ptr<AmpEngine> makePreparedEngine (double rate, int block, bool cab)
     return engine;
 }
 
+const char* pathName (AmpModel::Path p)
+{
+    return p == AmpModel::Path::avx512 ? "avx512" : p == AmpModel::Path::avx2 ? "avx2"
+                                                                              : "sse";
+}
+
 void setRealTimeCounters (benchmark::State& state, double rate, int64_t samples)
 {
     state.SetItemsProcessed (samples);
@@ -94,7 +100,7 @@ void BM_AmpEngine (benchmark::State& state)
     }
 
     setRealTimeCounters (state, rate, state.iterations() * block);
-    state.SetLabel (engine->ampModel.getPath() == AmpModel::Path::avx2 ? "avx2" : "sse");
+    state.SetLabel (pathName (engine->ampModel.getPath()));
 }
 
 void engineArguments (benchmark::internal::Benchmark* b)
@@ -203,11 +209,13 @@ void BM_AmpEngineStages (benchmark::State& state)
 
 BENCHMARK (BM_AmpEngineStages)->ArgNames ({ "rate", "block" })->ArgsProduct ({ { 44100, 48000, 96000, 176400, 192000 }, { 32, 128, 512 } })->MinTime (0.3)->Unit (benchmark::kMicrosecond);
 
-// The amplifier network alone at 96 kHz on each vector path; items are network samples.
+// The amplifier network alone at 96 kHz on each vector path (0 SSE, 1 AVX2, 2 AVX-512; the
+// label says which one ran where the CPU lacks the one asked for); items are network samples.
 void BM_AmpNetworkPath (benchmark::State& state)
 {
     AmpEngine engine;
-    engine.ampModel.setPath (state.range (0) == 0 ? AmpModel::Path::sse : AmpModel::Path::avx2);
+    const AmpModel::Path paths[] = { AmpModel::Path::sse, AmpModel::Path::avx2, AmpModel::Path::avx512 };
+    engine.ampModel.setPath (paths[state.range (0)]);
     engine.ampModel.prepare (1);
     auto signal = guitarLikeSignal (96000.0, 256);
     std::vector<float> work (signal);
@@ -220,10 +228,10 @@ void BM_AmpNetworkPath (benchmark::State& state)
     }
 
     setRealTimeCounters (state, 96000.0, state.iterations() * 256);
-    state.SetLabel (engine.ampModel.getPath() == AmpModel::Path::avx2 ? "avx2" : "sse");
+    state.SetLabel (pathName (engine.ampModel.getPath()));
 }
 
-BENCHMARK (BM_AmpNetworkPath)->ArgName ("avx2")->Arg (0)->Arg (1)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AmpNetworkPath)->ArgName ("path")->Arg (0)->Arg (1)->Arg (2)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
 
 // prepare runs twice per start on the message thread; items are the warm-up samples.
 void BM_AmpEnginePrepare (benchmark::State& state)

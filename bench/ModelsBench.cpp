@@ -13,14 +13,19 @@
 #include <vector>
 
 // Cost of the two networks per sample. Items are samples.
-//   BM_AmpModel/path/delay     path 0 = SSE, 1 = AVX2+FMA
+//   BM_AmpModel/path/delay     path 0 = SSE, 1 = AVX2+FMA, 2 = AVX-512 (a path the CPU lacks
+//       is skipped). Beside each step a short multiply-add probe runs in the same iterations,
+//       once on 256-bit and once on 512-bit vectors: floor256_ns and floor512_ns are the least
+//       a step can cost at that width at that moment, and over_floor the step's time over the
+//       floor of its own width (the SSE step is set against the 256-bit floor).
 //   BM_AmpModelAgainstPlainLoops/path   the same step and a straight-loop version with
 //       std::exp and std::tanh, timed side by side in one run; counters give both costs in
-//       ns per sample and their ratio ("speedup"). With AVX2+FMA a short multiply-add probe
-//       runs beside them: step_floor_ns is the least a vector step can cost at that moment
-//       and speedup_ceiling (plain_ns over it) the most any vector step could show in that run.
-//       The plain step is bound by the latency of its one chain of additions, the vector step
-//       by the multiply pipes, so the two move differently with the neighbours' load.
+//       ns per sample and their ratio ("speedup"). step_floor_ns is the floor of the path's
+//       width and speedup_ceiling (plain_ns over it) the most any vector step of that width
+//       could show in that run. The plain step is bound by the latency of its one chain of
+//       additions, the vector step by the multiply pipes, so the two move differently with
+//       the neighbours' load.
+//   BM_CabModel/path           path 0 = SSE, 1 = AVX2+FMA, 2 = AVX-512.
 
 namespace
 {
@@ -46,18 +51,74 @@ std::vector<float> guitarLike (int n)
     return x;
 }
 
-bool selectPath (benchmark::State& state, AmpModel& model)
+const char* pathLabel (int path) { return path == 2 ? "avx512" : path == 1 ? "avx2+fma"
+                                                                           : "sse"; }
+
+bool pathRuns (benchmark::State& state, int path)
 {
-    const auto wantAvx2 = state.range (0) == 1;
-    if (wantAvx2 && ! AmpModel::cpuHasAvx2Fma())
+    if ((path == 1 && ! AmpModel::cpuHasAvx2Fma()) || (path == 2 && ! AmpModel::cpuHasAvx512()))
     {
-        state.SkipWithError ("no AVX2+FMA on this CPU");
+        state.SkipWithError ("this CPU cannot run that path");
         return false;
     }
-    model.setPath (wantAvx2 ? AmpModel::Path::avx2 : AmpModel::Path::sse);
-    state.SetLabel (wantAvx2 ? "avx2+fma" : "sse");
+    state.SetLabel (pathLabel (path));
     return true;
 }
+
+bool selectPath (benchmark::State& state, AmpModel& model)
+{
+    const auto path = (int) state.range (0);
+    if (! pathRuns (state, path))
+        return false;
+    model.setPath (path == 2 ? AmpModel::Path::avx512 : path == 1 ? AmpModel::Path::avx2
+                                                                  : AmpModel::Path::sse);
+    return true;
+}
+
+// The multiply-add probes of both widths, run between the timed blocks of a benchmark so that
+// the floors come from the same moments as the step.
+struct FloorProbes
+{
+    static constexpr long rounds = 2000;
+    const bool has256 = AmpModel::cpuHasAvx2Fma();
+    const bool has512 = AmpModel::cpuHasAvx512();
+    double seconds256 = 0.0, seconds512 = 0.0;
+
+    void run()
+    {
+        using clock = std::chrono::steady_clock;
+        const auto t0 = clock::now();
+        if (has256)
+            benchmark::DoNotOptimize (multiply_add_probe::run (rounds));
+        const auto t1 = clock::now();
+        if (has512)
+            benchmark::DoNotOptimize (multiply_add_probe::run512 (rounds));
+        const auto t2 = clock::now();
+        seconds256 += std::chrono::duration<double> (t1 - t0).count();
+        seconds512 += std::chrono::duration<double> (t2 - t1).count();
+    }
+
+    // The floor of one step at each width, 0 where the CPU lacks it.
+    double floor256Ns (double iterations) const { return floorNs (has256, seconds256, iterations, multiply_add_probe::operationsPerStep); }
+    double floor512Ns (double iterations) const { return floorNs (has512, seconds512, iterations, multiply_add_probe::operationsPerStep512); }
+    double floorOfPath (int path, double iterations) const { return path == 2 ? floor512Ns (iterations) : floor256Ns (iterations); }
+
+    void setCounters (benchmark::State& state) const
+    {
+        const auto iterations = (double) state.iterations();
+        if (has256)
+            state.counters["floor256_ns"] = floor256Ns (iterations);
+        if (has512)
+            state.counters["floor512_ns"] = floor512Ns (iterations);
+    }
+
+private:
+    static double floorNs (bool has, double seconds, double iterations, double operations)
+    {
+        const auto steps = iterations * (double) rounds * 12.0 / operations;
+        return has && steps > 0.0 ? 1.0e9 * seconds / steps : 0.0;
+    }
+};
 }
 
 static void BM_AmpModel (benchmark::State& state)
@@ -72,18 +133,30 @@ static void BM_AmpModel (benchmark::State& state)
     const auto input = guitarLike (block * 64);
     std::vector<float> out (block);
     size_t pos = 0;
+    double stepSeconds = 0.0;
+    FloorProbes probes;
 
+    using clock = std::chrono::steady_clock;
     for (auto _ : state)
     {
+        const auto t0 = clock::now();
         model->process (input.data() + pos, out.data(), block);
         benchmark::DoNotOptimize (out.data());
+        stepSeconds += std::chrono::duration<double> (clock::now() - t0).count();
+        probes.run();
         pos = (pos + block) % input.size();
     }
 
+    const auto samples = (double) state.iterations() * block;
     state.SetItemsProcessed (state.iterations() * block);
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) (state.iterations() * block), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
+    const auto stepNs = 1.0e9 * stepSeconds / samples;
+    state.counters["ns_per_sample"] = stepNs;
+    probes.setCounters (state);
+    const auto floorNs = probes.floorOfPath ((int) state.range (0), (double) state.iterations());
+    if (floorNs > 0.0)
+        state.counters["over_floor"] = stepNs / floorNs;
 }
-BENCHMARK (BM_AmpModel)->ArgsProduct ({ { 0, 1 }, { 1, 2 } })->ArgNames ({ "path", "delay" });
+BENCHMARK (BM_AmpModel)->ArgsProduct ({ { 0, 1, 2 }, { 1, 2 } })->ArgNames ({ "path", "delay" });
 
 static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
 {
@@ -98,9 +171,8 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
     const auto input = guitarLike (block * 16);
     std::vector<float> out (block);
     size_t pos = 0;
-    double fastSeconds = 0.0, plainSeconds = 0.0, probeSeconds = 0.0;
-    const bool probe = AmpModel::cpuHasAvx2Fma();
-    constexpr long probeRounds = 2000;
+    double fastSeconds = 0.0, plainSeconds = 0.0;
+    FloorProbes probes;
 
     using clock = std::chrono::steady_clock;
     for (auto _ : state)
@@ -113,11 +185,8 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
             out[(size_t) i] = reference.step (input[pos + (size_t) i]);
         benchmark::DoNotOptimize (out.data());
         const auto t2 = clock::now();
-        if (probe)
-            benchmark::DoNotOptimize (multiply_add_probe::run (probeRounds));
-        const auto t3 = clock::now();
+        probes.run();
 
-        probeSeconds += std::chrono::duration<double> (t3 - t2).count();
         fastSeconds += std::chrono::duration<double> (t1 - t0).count();
         plainSeconds += std::chrono::duration<double> (t2 - t1).count();
         pos = (pos + block) % input.size();
@@ -128,22 +197,24 @@ static void BM_AmpModelAgainstPlainLoops (benchmark::State& state)
     state.counters["model_ns"] = 1.0e9 * fastSeconds / samples;
     state.counters["plain_ns"] = 1.0e9 * plainSeconds / samples;
     state.counters["speedup"] = fastSeconds > 0.0 ? plainSeconds / fastSeconds : 0.0;
-    if (probe && probeSeconds > 0.0)
+    const auto floorNs = probes.floorOfPath ((int) state.range (0), (double) state.iterations());
+    if (floorNs > 0.0)
     {
-        const auto steps = (double) state.iterations() * (double) probeRounds * 12.0 / multiply_add_probe::operationsPerStep;
-        const auto floorNs = 1.0e9 * probeSeconds / steps;
         state.counters["step_floor_ns"] = floorNs;
         state.counters["speedup_ceiling"] = 1.0e9 * plainSeconds / samples / floorNs;
     }
 }
-BENCHMARK (BM_AmpModelAgainstPlainLoops)->Arg (0)->Arg (1)->ArgName ("path");
+BENCHMARK (BM_AmpModelAgainstPlainLoops)->Arg (0)->Arg (1)->Arg (2)->ArgName ("path");
 
-// Argument 1 keeps the network on its SSE code; 0 uses the best the CPU offers.
 static void BM_CabModel (benchmark::State& state)
 {
+    const auto path = (int) state.range (0);
+    if (! pathRuns (state, path))
+        return;
+
     CabModel model;
-    if (state.range (0) != 0)
-        model.setPath (CabModel::Path::sse);
+    model.setPath (path == 2 ? CabModel::Path::avx512 : path == 1 ? CabModel::Path::avx2
+                                                                  : CabModel::Path::sse);
     int size = 0;
     const auto* data = ModelData::getNamedResource ("Cab1960Vintage_best_data_2x16_json", size);
     loadCabModel (model, nlohmann::json::parse (embeddedText (data, size)));
@@ -166,4 +237,4 @@ static void BM_CabModel (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
     state.counters["ns_per_sample"] = benchmark::Counter ((double) (state.iterations() * block), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK (BM_CabModel)->Arg (0)->Arg (1)->ArgName ("sse_only");
+BENCHMARK (BM_CabModel)->Arg (0)->Arg (1)->Arg (2)->ArgName ("path");

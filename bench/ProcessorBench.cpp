@@ -6,6 +6,8 @@
 
 // processBlock of the whole processor, as the audio device thread runs it. Items are audio samples
 // (per channel), so items_per_second / rate is the real-time factor, also shown as "realtime".
+// The last argument picks the networks' vector code: 0 the best the CPU offers, 1 SSE, 2 AVX2,
+// 3 AVX-512 (the label names the one that ran).
 static void BM_ProcessorBlock (benchmark::State& state)
 {
     static juce::ScopedJuceInitialiser_GUI juceInitialiser; // the parameter tree needs the message manager
@@ -24,6 +26,18 @@ static void BM_ProcessorBlock (benchmark::State& state)
     set (ParameterIDs::ampGain, 0.8f);
     set (ParameterIDs::gateEnable, 1.0f);
     processor.monoOn = ! stereo;
+
+    const int path = (int) state.range (3);
+    const AmpModel::Path ampPaths[] = { AmpModel::Path::automatic, AmpModel::Path::sse, AmpModel::Path::avx2, AmpModel::Path::avx512 };
+    const CabModel::Path cabPaths[] = { CabModel::Path::automatic, CabModel::Path::sse, CabModel::Path::avx2, CabModel::Path::avx512 };
+    for (auto* engine : { processor.leftEngine.get(), processor.rightEngine.get() })
+    {
+        engine->ampModel.setPath (ampPaths[path]);
+        engine->cabModel.setPath (cabPaths[path]);
+    }
+    const auto ran = processor.leftEngine->ampModel.getPath();
+    state.SetLabel (ran == AmpModel::Path::avx512 ? "avx512" : ran == AmpModel::Path::avx2 ? "avx2"
+                                                                                           : "sse");
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 
@@ -58,9 +72,12 @@ static void BM_ProcessorBlock (benchmark::State& state)
 }
 
 BENCHMARK (BM_ProcessorBlock)
-    ->ArgNames ({ "rate", "block", "stereo" })
-    ->Args ({ 48000, 128, 0 })
-    ->Args ({ 48000, 128, 1 })
-    ->Args ({ 44100, 64, 0 })
-    ->Args ({ 44100, 64, 1 })
+    ->ArgNames ({ "rate", "block", "stereo", "path" })
+    ->Args ({ 48000, 128, 0, 0 })
+    ->Args ({ 48000, 128, 1, 0 })
+    ->Args ({ 44100, 64, 0, 0 })
+    ->Args ({ 44100, 64, 1, 0 })
+    ->Args ({ 48000, 128, 1, 1 })
+    ->Args ({ 48000, 128, 1, 2 })
+    ->Args ({ 48000, 128, 1, 3 })
     ->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "AmpModel.h"
 
+#include "CpuFeatures.h"
+
 #define VEXA_AMP_MODEL_KERNEL_BODY 1
 #include "AmpModelKernel.h"
 
@@ -26,7 +28,6 @@ struct SseOps
     static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
     static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
     static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
-    static VEXA_KERNEL_INLINE V cmplt (V a, V b) noexcept { return _mm_cmplt_ps (a, b); }
     static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
     static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
     static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
@@ -36,9 +37,14 @@ struct SseOps
     {
         return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (p), _mm_slli_epi32 (k, 23)));
     }
-    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
+    static VEXA_KERNEL_INLINE V selectLess (V a, V b, V ifLess, V otherwise) noexcept
+    {
+        const auto mask = _mm_cmplt_ps (a, b);
+        return _mm_or_ps (_mm_and_ps (mask, ifLess), _mm_andnot_ps (mask, otherwise));
+    }
     static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
-    static VEXA_KERNEL_INLINE V toFloat (__m128i k) noexcept { return _mm_cvtepi32_ps (k); }
+    // x rounded to the nearest integer, given that integer (SSE2 has no rounding instruction).
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V, __m128i k) noexcept { return _mm_cvtepi32_ps (k); }
     static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return v; }
 };
 
@@ -135,19 +141,22 @@ AmpModel::AmpModel()
     setPath (Path::automatic);
 }
 
-bool AmpModel::cpuHasAvx2Fma()
+bool AmpModel::cpuHasAvx2Fma() { return CpuFeatures::hasAvx2Fma(); }
+
+bool AmpModel::cpuHasAvx512() { return CpuFeatures::hasAvx512(); }
+
+AmpModel::Path AmpModel::runnablePath (Path wanted)
 {
-    static const bool supported = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    }();
-    return supported;
+    if ((wanted == Path::automatic || wanted == Path::avx512) && cpuHasAvx512())
+        return Path::avx512;
+    if (wanted != Path::sse && cpuHasAvx2Fma())
+        return Path::avx2;
+    return Path::sse;
 }
 
 void AmpModel::setPath (Path path)
 {
-    activePath = (path != Path::sse && cpuHasAvx2Fma()) ? Path::avx2 : Path::sse;
+    activePath = runnablePath (path);
 }
 
 void AmpModel::loadWeights (const nlohmann::json& doc)
@@ -249,6 +258,11 @@ void AmpModel::processAvx2 (AmpModel& m, const float* in, float* out, int n)
     runAmpModelAvx2 (makeView (m, m.walkBackwards), in, out, n);
 }
 
+void AmpModel::processAvx512 (AmpModel& m, const float* in, float* out, int n)
+{
+    runAmpModelAvx512 (makeView (m, m.walkBackwards), in, out, n);
+}
+
 void AmpModel::process (const float* in, float* out, int n)
 {
     if (n <= 0)
@@ -258,7 +272,9 @@ void AmpModel::process (const float* in, float* out, int n)
     const auto csr = _mm_getcsr();
     _mm_setcsr (csr | 0x8040);
 
-    if (activePath == Path::avx2)
+    if (activePath == Path::avx512)
+        processAvx512 (*this, in, out, n);
+    else if (activePath == Path::avx2)
         processAvx2 (*this, in, out, n);
     else
         processSse (*this, in, out, n);

@@ -9,14 +9,14 @@
     computed d samples earlier, so a network made for 96 kHz can run at d * 96 kHz.
 
     Per-cell values are 48 floats, cell k at index k, i.e. 12 groups of 4 lanes; the storage
-    is 32-byte aligned so that the groups also pair into 6 groups of 8.
+    is 64-byte aligned so that the groups also read as 6 groups of 8 or 3 groups of 16.
 */
 class AmpModel
 {
 public:
     static constexpr int numCells = 48;
 
-    struct alignas (32) CellVector
+    struct alignas (64) CellVector
     {
         float values[numCells] {};
 
@@ -39,7 +39,8 @@ public:
     {
         automatic,
         sse,
-        avx2
+        avx2,
+        avx512
     };
 
     AmpModel();
@@ -51,10 +52,16 @@ public:
 
     static void shiftDelayedStates (std::vector<CellVector>& history, CellVector& target, int writeIndex);
 
-    /** Chooses the vector code; asking for AVX2 on a CPU without it falls back to SSE. */
+    /** Chooses the vector code. A path the CPU cannot run falls back to the widest one below
+        it that it can (AVX-512 to AVX2 to SSE); `getPath` tells which one was taken.
+    */
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
     static bool cpuHasAvx2Fma();
+    static bool cpuHasAvx512();
+
+    /** The path `setPath` takes for `wanted` on this CPU. */
+    static Path runnablePath (Path wanted);
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};
@@ -74,6 +81,7 @@ public:
 private:
     static void processSse (AmpModel& m, const float* in, float* out, int n);
     static void processAvx2 (AmpModel& m, const float* in, float* out, int n);
+    static void processAvx512 (AmpModel& m, const float* in, float* out, int n);
 
     Path activePath = Path::sse;
 

@@ -23,7 +23,6 @@ struct Avx2Ops
     static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm256_mul_ps (a, b); }
     static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm256_div_ps (a, b); }
     static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm256_fmadd_ps (a, b, c); }
-    static VEXA_KERNEL_INLINE V cmplt (V a, V b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OS); }
     static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm256_andnot_ps (mask, b); }
     static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm256_and_ps (a, b); }
     static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm256_or_ps (a, b); }
@@ -33,9 +32,14 @@ struct Avx2Ops
     {
         return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_castps_si256 (p), _mm256_slli_epi32 (k, 23)));
     }
-    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept { return _mm256_blendv_ps (b, a, mask); }
+    static VEXA_KERNEL_INLINE V selectLess (V a, V b, V ifLess, V otherwise) noexcept
+    {
+        return _mm256_blendv_ps (otherwise, ifLess, _mm256_cmp_ps (a, b, _CMP_LT_OS));
+    }
     static VEXA_KERNEL_INLINE __m256i roundToInt (V v) noexcept { return _mm256_cvtps_epi32 (v); }
-    static VEXA_KERNEL_INLINE V toFloat (__m256i k) noexcept { return _mm256_cvtepi32_ps (k); }
+    // x rounded to the nearest integer (ties to even, as the conversion), straight from x so
+    // that the exponential's chain does not wait for the conversion and its way back.
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V x, __m256i) noexcept { return _mm256_round_ps (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
     static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)); }
 };
 }

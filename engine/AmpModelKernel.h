@@ -1,8 +1,8 @@
 #pragma once
 
-// The amplifier network's step loop, shared by the SSE and the AVX2+FMA builds. It is
-// included by one source per instruction set and instantiated there with that set's vector
-// operations. Everything here has internal linkage and uses raw pointers and intrinsics only,
+// The amplifier network's step loop and activations, shared by the SSE, AVX2+FMA and AVX-512
+// builds. It is included by one source per instruction set and instantiated there with that
+// set's vector operations. Everything here has internal linkage and uses raw pointers and intrinsics only,
 // so that no inline function compiled for AVX2 can be picked by the linker for baseline code.
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct AmpModelView
 };
 
 void runAmpModelAvx2 (const AmpModelView& m, const float* in, float* out, int n);
+void runAmpModelAvx512 (const AmpModelView& m, const float* in, float* out, int n);
 
 #ifdef VEXA_AMP_MODEL_KERNEL_BODY
 
@@ -41,8 +42,8 @@ namespace
 constexpr int cells = 48;
 
 // The activations as in the scalar functions, operation by operation: under flush-to-zero
-// every SSE lane gives the bits of the scalar code; the AVX2 build fuses multiply-adds and
-// differs by rounding only. Inputs are clamped to where the scalar results are already 0 or 1.
+// every SSE lane gives the bits of the scalar code; the AVX2 and AVX-512 builds fuse
+// multiply-adds and differ by rounding only. Inputs are clamped to where the scalar results are already 0 or 1.
 template <typename Ops>
 struct Activations
 {
@@ -53,8 +54,9 @@ struct Activations
     // same zero), so the multiply is saved.
     static VEXA_KERNEL_INLINE V expInRange (V v) noexcept
     {
-        const auto ki = Ops::roundToInt (Ops::mul (v, Ops::set1 (1.442695f)));
-        const auto k = Ops::toFloat (ki);
+        const auto scaled = Ops::mul (v, Ops::set1 (1.442695f));
+        const auto ki = Ops::roundToInt (scaled);
+        const auto k = Ops::roundedAsFloat (scaled, ki);
         const auto r = Ops::add (Ops::sub (v, Ops::mul (k, Ops::set1 (0.693359375f))), Ops::mul (k, Ops::set1 (0.00021219444f)));
 
         auto p = Ops::add (Ops::set1 (0.008395563f), Ops::mul (r, Ops::set1 (0.0013997796f)));
@@ -91,7 +93,7 @@ struct Activations
         // From 2|v| = 87 on the exp form is already 1 in single precision.
         const auto large = Ops::sub (one, Ops::div (Ops::set1 (2.0f), Ops::add (expInRange (Ops::min (e, Ops::set1 (87.0f))), one)));
 
-        const auto t = Ops::select (Ops::cmplt (a, Ops::set1 (0.625f)), small, large);
+        const auto t = Ops::selectLess (a, Ops::set1 (0.625f), small, large);
         return Ops::bitOr (t, Ops::bitAnd (sign, v));
     }
 };
@@ -125,7 +127,6 @@ struct BatchOps
     VEXA_BATCH_BINARY (sub)
     VEXA_BATCH_BINARY (mul)
     VEXA_BATCH_BINARY (div)
-    VEXA_BATCH_BINARY (cmplt)
     VEXA_BATCH_BINARY (andNot)
     VEXA_BATCH_BINARY (bitAnd)
     VEXA_BATCH_BINARY (bitOr)
@@ -149,10 +150,10 @@ struct BatchOps
 
     static VEXA_KERNEL_INLINE V zero() noexcept { return set1 (0.0f); }
 
-    static VEXA_KERNEL_INLINE V select (V mask, V a, V b) noexcept
+    static VEXA_KERNEL_INLINE V selectLess (V a, V b, V ifLess, V otherwise) noexcept
     {
         V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::select (mask.v[k], a.v[k], b.v[k]);
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::selectLess (a.v[k], b.v[k], ifLess.v[k], otherwise.v[k]);
         return r;
     }
 
@@ -163,10 +164,10 @@ struct BatchOps
         return r;
     }
 
-    static VEXA_KERNEL_INLINE V toFloat (I a) noexcept
+    static VEXA_KERNEL_INLINE V roundedAsFloat (V a, I rounded) noexcept
     {
         V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::toFloat (a.v[k]);
+        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::roundedAsFloat (a.v[k], rounded.v[k]);
         return r;
     }
 
@@ -189,10 +190,23 @@ VEXA_KERNEL_INLINE float horizontalSum (__m128 v) noexcept
     return _mm_cvtss_f32 (s);
 }
 
-VEXA_KERNEL_INLINE void copyCells (float* dst, const float* src) noexcept
+// Exposes the oldest state and moves the others down by one, in vectors of the build's width.
+template <typename Ops>
+VEXA_KERNEL_INLINE void shiftHistories (const AmpModelView& m) noexcept
 {
-    for (int k = 0; k < cells; k += 4)
-        _mm_store_ps (dst + k, _mm_load_ps (src + k));
+    const auto copy = [] (float* dst, const float* src) VEXA_KERNEL_LAMBDA
+    {
+        for (int k = 0; k < cells; k += Ops::lanes)
+            Ops::store (dst + k, Ops::load (src + k));
+    };
+
+    const int w = m.historyWriteIndex;
+    copy (m.cell, m.cellHistory);
+    for (int j = 0; j < w; ++j)
+        copy (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
+    copy (m.hidden, m.hiddenHistory);
+    for (int j = 0; j < w; ++j)
+        copy (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
 }
 
 // acc[a] += weights of one row * h[j] for the 12 accumulators of a pass. The offsets are
@@ -223,7 +237,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
     constexpr int passes = 4 / gatesPerPass;
     constexpr int candidate = 3;
 
-    alignas (32) float candidateTanh[cells];
+    alignas (64) float candidateTanh[cells];
     const int w = m.historyWriteIndex;
     float* const newCell = m.cellHistory + w * cells;
     float* const newHidden = m.hiddenHistory + w * cells;
@@ -318,14 +332,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
 
         if (! direct)
         {
-            // Expose the oldest state and move the others down by one.
-            copyCells (m.cell, m.cellHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells (m.cellHistory + j * cells, m.cellHistory + (j + 1) * cells);
-            copyCells (m.hidden, m.hiddenHistory);
-            for (int j = 0; j < w; ++j)
-                copyCells (m.hiddenHistory + j * cells, m.hiddenHistory + (j + 1) * cells);
-
+            shiftHistories<Ops> (m);
             for (int k = 0; k < cells; k += lanes)
                 dense = Ops::madd (Ops::load (m.hidden + k), Ops::load (m.denseWeights + k), dense);
         }

@@ -1,6 +1,6 @@
 #include "CabModel.h"
 
-#include "AmpModel.h"
+#include "CpuFeatures.h"
 
 #include <algorithm>
 #include <iostream>
@@ -233,11 +233,18 @@ CabModel::CabModel()
 
 void CabModel::setPath (Path path)
 {
-    activePath = (path != Path::sse && AmpModel::cpuHasAvx2Fma()) ? Path::avx2 : Path::sse;
+    if ((path == Path::automatic || path == Path::avx512) && CpuFeatures::hasAvx512())
+        activePath = Path::avx512;
+    else if (path != Path::sse && CpuFeatures::hasAvx2Fma())
+        activePath = Path::avx2;
+    else
+        activePath = Path::sse;
 }
 
 float CabModel::processSample (float x)
 {
+    if (activePath == Path::avx512)
+        return processCabSampleAvx512 (*this, x);
     return activePath == Path::avx2 ? processCabSampleAvx2 (*this, x) : processSampleSse (x);
 }
 

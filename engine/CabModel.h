@@ -7,7 +7,8 @@
 /** The dense cabinet network (2 -> 16 tanh -> 16 tanh -> 1) run as the rate of change of an
     integrator; the output blends the integrator with the input by `mix`.
 
-    The 16-value arrays are 32-byte aligned so that they also split into two groups of 8.
+    The 16-value arrays are 64-byte aligned so that they also read as two groups of 8 or as one
+    of 16.
 */
 class CabModel
 {
@@ -20,30 +21,33 @@ public:
     {
         automatic,
         sse,
-        avx2
+        avx2,
+        avx512
     };
 
     CabModel();
 
     float processSample (float x);
 
-    /** Chooses the vector code; asking for AVX2 on a CPU without it falls back to SSE. */
+    /** Chooses the vector code. A path the CPU cannot run falls back to the widest one below
+        it that it can (AVX-512 to AVX2 to SSE); `getPath` tells which one was taken.
+    */
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};
-    alignas (32) float layer1Outputs[numUnits] {};
-    alignas (32) float layer1Bias[numUnits] {};
-    alignas (32) float layer1Kernel[numInputs][numUnits] {};
-    alignas (32) float tanh1Outputs[numUnits] {};
-    alignas (32) float layer2Outputs[numUnits] {};
-    alignas (32) float layer2Bias[numUnits] {};
-    alignas (32) float layer2Kernel[numUnits][numUnits] {};
-    alignas (32) float tanh2Outputs[numUnits] {};
+    alignas (64) float layer1Outputs[numUnits] {};
+    alignas (64) float layer1Bias[numUnits] {};
+    alignas (64) float layer1Kernel[numInputs][numUnits] {};
+    alignas (64) float tanh1Outputs[numUnits] {};
+    alignas (64) float layer2Outputs[numUnits] {};
+    alignas (64) float layer2Bias[numUnits] {};
+    alignas (64) float layer2Kernel[numUnits][numUnits] {};
+    alignas (64) float tanh2Outputs[numUnits] {};
     alignas (16) float layer3Output[4] {};
     float layer3Bias = 0.0f;
-    alignas (32) float layer3Weights[numUnits] {};
+    alignas (64) float layer3Weights[numUnits] {};
 
     float step = 1.0f;
     float state = 0.0f;
@@ -57,6 +61,11 @@ private:
 
 /** The AVX2 and FMA form of `CabModel::processSample`; call it only when the CPU has both. */
 float processCabSampleAvx2 (CabModel& model, float x);
+
+/** The AVX-512 form of `CabModel::processSample`; call it only when the CPU and the operating
+    system support it.
+*/
+float processCabSampleAvx512 (CabModel& model, float x);
 
 /** Fills the three dense layers from a cabinet document ("in_shape", "layers"). Structural
     problems leave the affected layer at zero; with `diagnostics` they are written to stdout.

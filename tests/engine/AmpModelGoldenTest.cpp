@@ -77,15 +77,23 @@ TEST (AmpModelGolden, CommittedNetworkReproducesTheTrainingTool)
     const auto doc = readJson ("resources/models/LSTM48_load_96k.json");
     ASSERT_TRUE (doc.is_object() && doc.contains ("state_dict")) << "the committed amplifier network is missing";
 
-    std::vector<AmpModel::Path> paths { AmpModel::Path::sse };
-    if (AmpModel::cpuHasAvx2Fma())
-        paths.push_back (AmpModel::Path::avx2);
-
-    for (auto path : paths)
+    struct PathCase
     {
-        const auto err = worstError (doc, golden, path);
-        EXPECT_LT (err, goldenTolerance) << (path == AmpModel::Path::avx2 ? "avx2" : "sse");
-        RecordProperty (path == AmpModel::Path::avx2 ? "worstErrorAvx2" : "worstErrorSse", juce::String (err, 3, true).toStdString());
+        AmpModel::Path path;
+        bool runs;
+        const char* name;
+    };
+    const PathCase paths[] = { { AmpModel::Path::sse, true, "Sse" },
+                               { AmpModel::Path::avx2, AmpModel::cpuHasAvx2Fma(), "Avx2" },
+                               { AmpModel::Path::avx512, AmpModel::cpuHasAvx512(), "Avx512" } };
+
+    for (const auto& p : paths)
+    {
+        if (! p.runs)
+            continue;
+        const auto err = worstError (doc, golden, p.path);
+        EXPECT_LT (err, goldenTolerance) << p.name;
+        RecordProperty (std::string ("worstError") + p.name, juce::String (err, 3, true).toStdString());
     }
 
     // The same comparison tells a wrong layout apart.

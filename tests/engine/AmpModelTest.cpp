@@ -1,3 +1,4 @@
+#include "AmpEngine.h"
 #include "AmpModel.h"
 #include "AmpModelReference.h"
 #include "EmbeddedText.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,15 +24,22 @@ struct TanhApprox
     float operator() (float v) const { return tanhApprox (v); }
 };
 
+// The vector codes this CPU can run; a machine without AVX-512 or AVX2 tests the others.
 std::vector<AmpModel::Path> availablePaths()
 {
     std::vector<AmpModel::Path> paths { AmpModel::Path::sse };
     if (AmpModel::cpuHasAvx2Fma())
         paths.push_back (AmpModel::Path::avx2);
+    if (AmpModel::cpuHasAvx512())
+        paths.push_back (AmpModel::Path::avx512);
     return paths;
 }
 
-const char* nameOf (AmpModel::Path p) { return p == AmpModel::Path::avx2 ? "avx2" : "sse"; }
+const char* nameOf (AmpModel::Path p)
+{
+    return p == AmpModel::Path::avx512 ? "avx512" : p == AmpModel::Path::avx2 ? "avx2"
+                                                                              : "sse";
+}
 
 std::vector<float> testSignal (int n, float level = 0.8f)
 {
@@ -251,6 +260,31 @@ TEST (AmpModelState, ShiftDelayedStates)
     EXPECT_EQ (history[0][7], 2.0f);
 }
 
+TEST (AmpModelState, StorageIsAlignedForTheWidestVectors)
+{
+    // The vector code loads 48-vectors and the cabinet's 16-value arrays as 64-byte groups.
+    const auto aligned = [] (const void* p)
+    { return reinterpret_cast<std::uintptr_t> (p) % 64 == 0; };
+
+    auto engine = std::make_unique<AmpEngine>();
+    auto model = std::make_unique<AmpModel>();
+    for (auto* m : { &engine->ampModel, model.get() })
+    {
+        m->prepare (3);
+        for (const auto* v : { &m->hidden, &m->cell, &m->denseWeights, &m->inputWeights[1], &m->gateBias[3], &m->gates[2], &m->recurrentWeights[2][47] })
+            EXPECT_TRUE (aligned (v));
+        for (const auto& v : m->cellHistory)
+            EXPECT_TRUE (aligned (&v));
+        for (const auto& v : m->hiddenHistory)
+            EXPECT_TRUE (aligned (&v));
+    }
+
+    auto cab = std::make_unique<CabModel>();
+    for (const auto* c : { &engine->cabModel, cab.get() })
+        for (const float* p : { c->layer1Outputs, c->layer1Bias, c->layer1Kernel[1], c->tanh1Outputs, c->layer2Outputs, c->layer2Bias, c->layer2Kernel[15], c->tanh2Outputs, c->layer3Weights })
+            EXPECT_TRUE (aligned (p));
+}
+
 TEST (AmpModelState, PrepareSizesAndClearsHistories)
 {
     const auto doc = makeRandomAmpDocument (5);
@@ -396,10 +430,39 @@ TEST (AmpModelProcess, MatchesPlainLoopsWithTheSameActivations)
     }
 }
 
+TEST (AmpModelProcess, PathChoiceFallsBackToWhatTheCpuRuns)
+{
+    const auto best = AmpModel::cpuHasAvx512() ? AmpModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2
+                                                                                                    : AmpModel::Path::sse;
+    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2 : AmpModel::Path::sse;
+
+    struct Case
+    {
+        AmpModel::Path wanted, expected;
+    };
+    const Case cases[] = { { AmpModel::Path::automatic, best },
+                           { AmpModel::Path::avx512, best },
+                           { AmpModel::Path::avx2, avx2OrLess },
+                           { AmpModel::Path::sse, AmpModel::Path::sse } };
+
+    EXPECT_EQ (AmpModel().getPath(), best);
+    AmpModel m;
+    for (const auto& c : cases)
+    {
+        m.setPath (c.wanted);
+        EXPECT_EQ (m.getPath(), c.expected) << nameOf (c.wanted);
+        EXPECT_EQ (AmpModel::runnablePath (c.wanted), c.expected) << nameOf (c.wanted);
+    }
+
+    // AVX-512 is only ever offered together with AVX2 and FMA.
+    EXPECT_TRUE (! AmpModel::cpuHasAvx512() || AmpModel::cpuHasAvx2Fma());
+}
+
 TEST (AmpModelProcess, VectorPathsAgree)
 {
-    if (! AmpModel::cpuHasAvx2Fma())
-        GTEST_SKIP() << "this CPU has no AVX2+FMA";
+    const auto paths = availablePaths();
+    if (paths.size() < 2)
+        GTEST_SKIP() << "this CPU runs the SSE code only";
 
     struct Case
     {
@@ -423,26 +486,41 @@ TEST (AmpModelProcess, VectorPathsAgree)
     if (embedded.contains ("state_dict"))
         cases.push_back ({ "embedded network", embedded });
 
+    const auto x = testSignal (48000, 1.5f);
+
     for (const auto& c : cases)
-        for (int d : { 1, 2 })
+        for (int d : { 1, 2, 3 })
         {
             auto sse = makeModel (c.doc, AmpModel::Path::sse, d);
-            auto avx = makeModel (c.doc, AmpModel::Path::avx2, d);
-            ASSERT_EQ (avx->getPath(), AmpModel::Path::avx2);
+            std::vector<float> expected (x.size());
+            sse->process (x.data(), expected.data(), (int) x.size());
 
-            const auto x = testSignal (48000, 1.5f);
-            std::vector<float> a (x.size()), b (x.size());
-            sse->process (x.data(), a.data(), (int) x.size());
-            avx->process (x.data(), b.data(), (int) x.size());
-
-            double worst = 0.0;
-            for (size_t i = 0; i < x.size(); ++i)
+            for (size_t p = 1; p < paths.size(); ++p)
             {
-                ASSERT_TRUE (std::isfinite (b[i])) << c.name << " d " << d << " sample " << i;
-                worst = std::max (worst, (double) std::abs (a[i] - b[i]));
+                const auto where = c.name + " " + nameOf (paths[p]) + " d " + std::to_string (d);
+                auto vector = makeModel (c.doc, paths[p], d);
+                ASSERT_EQ (vector->getPath(), paths[p]);
+
+                std::vector<float> y (x.size());
+                vector->process (x.data(), y.data(), (int) x.size());
+
+                double worst = 0.0;
+                for (size_t i = 0; i < x.size(); ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (y[i])) << where << " sample " << i;
+                    worst = std::max (worst, (double) std::abs (expected[i] - y[i]));
+                }
+                EXPECT_LT (worst, 1.0e-6) << where;
+
+                // The exposed state after the run agrees as well; with saturated gates the cells
+                // integrate to large values, so theirs is a relative bound.
+                for (int k = 0; k < 48; ++k)
+                {
+                    EXPECT_NEAR (vector->hidden[k], sse->hidden[k], 1.0e-6) << where << " hidden " << k;
+                    EXPECT_NEAR (vector->cell[k], sse->cell[k], 1.0e-6 * (1.0 + std::abs (sse->cell[k]))) << where << " cell " << k;
+                }
+                RecordProperty ("worst " + where, juce::String (worst, 3, true).toStdString());
             }
-            EXPECT_LT (worst, 1.0e-6) << c.name << " d " << d;
-            RecordProperty ("worst " + c.name + " d " + std::to_string (d), juce::String (worst, 3, true).toStdString());
         }
 }
 

@@ -55,10 +55,16 @@ std::vector<CabModel::Path> availablePaths()
     std::vector<CabModel::Path> paths { CabModel::Path::sse };
     if (AmpModel::cpuHasAvx2Fma())
         paths.push_back (CabModel::Path::avx2);
+    if (AmpModel::cpuHasAvx512())
+        paths.push_back (CabModel::Path::avx512);
     return paths;
 }
 
-const char* nameOf (CabModel::Path p) { return p == CabModel::Path::avx2 ? "avx2" : "sse"; }
+const char* nameOf (CabModel::Path p)
+{
+    return p == CabModel::Path::avx512 ? "avx512" : p == CabModel::Path::avx2 ? "avx2"
+                                                                              : "sse";
+}
 
 nlohmann::json readJson (const std::string& relative)
 {
@@ -95,16 +101,97 @@ TEST (CabModelActivation, FastTanh)
 
 TEST (CabModelProcess, PathChoice)
 {
-    const auto best = AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
+    const auto best = AmpModel::cpuHasAvx512() ? CabModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2
+                                                                                                    : CabModel::Path::sse;
+    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
     EXPECT_EQ (CabModel().getPath(), best);
 
+    struct Case
+    {
+        CabModel::Path wanted, expected;
+    };
+    const Case cases[] = { { CabModel::Path::sse, CabModel::Path::sse },
+                           { CabModel::Path::avx2, avx2OrLess },
+                           { CabModel::Path::avx512, best },
+                           { CabModel::Path::automatic, best } };
+
     CabModel m;
-    m.setPath (CabModel::Path::sse);
-    EXPECT_EQ (m.getPath(), CabModel::Path::sse);
-    m.setPath (CabModel::Path::avx2);
-    EXPECT_EQ (m.getPath(), best);
-    m.setPath (CabModel::Path::automatic);
-    EXPECT_EQ (m.getPath(), best);
+    for (const auto& c : cases)
+    {
+        m.setPath (c.wanted);
+        EXPECT_EQ (m.getPath(), c.expected) << nameOf (c.wanted);
+    }
+}
+
+TEST (CabModelProcess, VectorPathsAgree)
+{
+    const auto paths = availablePaths();
+    if (paths.size() < 2)
+        GTEST_SKIP() << "this CPU runs the SSE code only";
+
+    const auto trained = readJson ("resources/models/Cab1960Vintage_best_data_2x16.json");
+    if (! trained.is_object())
+        GTEST_SKIP() << "the committed cabinet network is missing";
+
+    // The trained network, and the same with its hidden layers scaled far up so that both tanh
+    // layers sit on their clamps much of the time.
+    auto saturated = trained;
+    for (int layer : { 0, 1 })
+        for (auto& row : saturated["layers"][(size_t) layer]["weights"][0])
+            for (auto& v : row)
+                v = v.get<float>() * 25.0f;
+
+    const std::pair<std::string, nlohmann::json> cases[] = { { "trained", trained }, { "saturated", saturated } };
+
+    std::vector<float> x (20000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 1.4f * std::sin (0.011f * (float) i) + 0.3f * std::sin (0.37f * (float) i);
+
+    // The integrator carries every rounding difference along (and the saturated network is
+    // chaotic), so each step starts from the state the SSE code reached: per sample, the paths
+    // agree from the same state. The fused paths round alike and agree within 1e-6 of the
+    // state's size; against the separately rounded SSE products of the wide hidden sums they
+    // differ by up to about 1e-5 of it.
+    for (const auto& [name, doc] : cases)
+        for (float step : { 1.0f, 0.5f })
+        {
+            std::vector<CabModel> models (paths.size());
+            for (size_t p = 0; p < paths.size(); ++p)
+            {
+                models[p].setPath (paths[p]);
+                loadCabModel (models[p], doc);
+                models[p].step = step;
+                models[p].mix = 0.53f;
+            }
+
+            std::vector<double> worstAgainstSse (paths.size(), 0.0), worstAgainstFused (paths.size(), 0.0);
+            for (auto v : x)
+            {
+                const auto start = models[0].state;
+                std::vector<float> out (paths.size()), state (paths.size());
+                for (size_t p = 0; p < paths.size(); ++p)
+                {
+                    models[p].state = start;
+                    out[p] = models[p].processSample (v);
+                    state[p] = models[p].state;
+                }
+
+                const auto scale = std::max (1.0, (double) std::abs (state[0]));
+                const auto difference = [&] (size_t a, size_t b)
+                { return std::max (std::abs ((double) out[a] - out[b]), std::abs ((double) state[a] - state[b])) / scale; };
+                for (size_t p = 1; p < paths.size(); ++p)
+                {
+                    worstAgainstSse[p] = std::max (worstAgainstSse[p], difference (p, 0));
+                    worstAgainstFused[p] = std::max (worstAgainstFused[p], difference (p, 1));
+                }
+            }
+
+            for (size_t p = 1; p < paths.size(); ++p)
+            {
+                EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << nameOf (paths[p]) << " step " << step;
+                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << nameOf (paths[p]) << " step " << step;
+            }
+        }
 }
 
 TEST (CabModelProcess, ZeroWeightsGiveTheInputShare)
@@ -392,7 +479,7 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
         const auto [worst, log] = run (doc, path);
         EXPECT_LT (worst, tolerance) << nameOf (path);
         EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
-        RecordProperty (path == CabModel::Path::avx2 ? "worstErrorAvx2" : "worstErrorSse", juce::String (worst, 3, true).toStdString());
+        RecordProperty (std::string ("worstError ") + nameOf (path), juce::String (worst, 3, true).toStdString());
 
         EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << nameOf (path);
     }
