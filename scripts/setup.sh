@@ -46,13 +46,14 @@ build_all()
 
 # The engine and processor suites and the bounded fuzz run of the outside-input readers once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own that compiles only
-# what those three programs need (the label filter leaves out the suites not built there).
+# what those three programs and the render tool (which the processor suite runs) need; the label
+# filter leaves out the suites not built there.
 test_sanitized()
 {
     local sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
-    cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests vexa_fuzz_tests
+    cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests vexa_fuzz_tests vexa-render
     ctest --test-dir "$sanitized" -L 'unit|fuzz' --output-on-failure --parallel "$(nproc)" --timeout 900
 }
 

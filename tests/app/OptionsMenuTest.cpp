@@ -74,7 +74,7 @@ TEST (OptionsMenu, SaveLoadAndTheErrorBoxes)
     ASSERT_TRUE (session.startApp());
     ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
 
-    // No audio-settings action is installed yet: the item does nothing.
+    // The item opens the settings window inside the editor (no modal box), so the menu stays usable.
     ASSERT_TRUE (session.chooseOptionsItem (audioSettingsItem));
 
     session.setChooserAnswer (saved);
