@@ -24,11 +24,13 @@ HZ=$(getconf CLK_TCK)
 
 cleanup()
 {
+    # One by one, each waited for: a JACK server that does not get to its own clean-up keeps
+    # its slot in the machine's JACK registry, and a full registry refuses new servers.
     for pid in ${CLICKER:-} ${METRO:-} ${APP_PID:-} ${JACK_PID:-} ${XVFB:-}; do
         kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
+    [ -n "${KEEP:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
@@ -45,9 +47,13 @@ Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1200x24 -nolisten tcp > "$WORK/xvfb.log" 
 XVFB=$!
 JACK_NO_AUDIO_RESERVATION=1 jackd -n "$JACK_NAME" -d dummy -r 48000 -p 256 > "$WORK/jackd.log" 2>&1 &
 JACK_PID=$!
-sleep 1
 
-export DISPLAY=":$DISPLAY_NUMBER" JACK_DEFAULT_SERVER="$JACK_NAME"
+export DISPLAY=":$DISPLAY_NUMBER" JACK_DEFAULT_SERVER="$JACK_NAME" JACK_NO_START_SERVER=1
+
+for i in $(seq 1 100); do
+    xwininfo -root > /dev/null 2>&1 && jack_lsp > /dev/null 2>&1 && break
+    sleep 0.1
+done
 HOME="$WORK/home" VEXA_NEWS_URL=http://127.0.0.1:9/tw.json "$APP" > "$WORK/app.log" 2>&1 &
 APP_PID=$!
 
