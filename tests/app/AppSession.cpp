@@ -424,6 +424,20 @@ std::map<std::string, std::string> AppSession::readSettings() const
     return values;
 }
 
+std::optional<StateChunk::State> AppSession::readStoredState() const
+{
+    const auto settings = readSettings();
+    const auto it = settings.find ("filterState");
+
+    if (it == settings.end())
+        return std::nullopt;
+
+    if (auto bytes = StateChunk::decodeText (it->second))
+        return StateChunk::readChunk (*bytes);
+
+    return std::nullopt;
+}
+
 void AppSession::writeSettings (const std::map<std::string, std::string>& values) const
 {
     juce::XmlElement xml ("PROPERTIES");

@@ -100,19 +100,6 @@ protected:
     juce::File browserLog;
 };
 
-std::optional<StateChunk::State> storedState (const AppSession& session)
-{
-    const auto settings = session.readSettings();
-    const auto it = settings.find ("filterState");
-
-    if (it == settings.end())
-        return std::nullopt;
-
-    if (auto bytes = StateChunk::decodeText (it->second))
-        return StateChunk::readChunk (*bytes);
-
-    return std::nullopt;
-}
 } // namespace
 
 TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
@@ -138,7 +125,7 @@ TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
     EXPECT_EQ (pixel (image, { window->bounds.getX() + 2, window->bounds.getY() + 1 }).getARGB(), 0xfffafad2u);
 
     EXPECT_EQ (session->terminateApp(), 0);
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->rootAttributes.at ("uiWidth"), "1000");
 }
@@ -159,7 +146,7 @@ TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
     session->screenshot ("resized");
 
     EXPECT_EQ (session->terminateApp(), 0);
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->rootAttributes.at ("uiWidth"), "1200");
 
@@ -281,7 +268,7 @@ TEST_F (EditorWindow, FootswitchBypassesToTheDelayedInputAndTheLampGoesDark)
     probe.close();
     EXPECT_EQ (session->terminateApp(), 0);
 
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->params.at ("Bypass"), 0.0);
 }
