@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FilmStripFrames.h"
 #include "FloatPrecisionComponent.h"
 
 #include <array>
@@ -35,7 +36,7 @@ private:
         juce::Image source, scaled;
     };
 
-    std::array<ScaledFrame, 24> scaledFrames;
+    std::array<ScaledFrame, FilmStripFrames::lampFrameCount> scaledFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BypassLed)
 };
