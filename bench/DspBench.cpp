@@ -4,6 +4,7 @@
 #include <dsp/FirstOrderLPF.h>
 #include <dsp/LanczosResampler.h>
 #include <dsp/LevelDetector.h>
+#include <dsp/SampleGuard.h>
 #include <dsp/SecondOrderHPF.h>
 
 #include <benchmark/benchmark.h>
@@ -126,3 +127,12 @@ static void BM_LanczosResampler (benchmark::State& state)
     state.SetLabel (up ? "88.2k->96k" : "96k->88.2k");
 }
 BENCHMARK (BM_LanczosResampler)->Arg (1)->Arg (0)->ArgName ("up");
+
+// The check every engine block and every processor input channel gets against samples that are
+// not finite or far beyond full scale (clean input: the repair never runs).
+static void BM_SampleGuard (benchmark::State& state)
+{
+    runBlocks (state, [&] (float* x)
+               { benchmark::DoNotOptimize (SampleGuard::clean (x, block)); });
+}
+BENCHMARK (BM_SampleGuard);

@@ -2,6 +2,7 @@
 
 #include "ImageLoaders.h"
 #include "ParameterIDs.h"
+#include "TunerTimerStep.h"
 #include "VelariSettingsManager.h"
 #include "VelariStandalonePluginHolder.h"
 #include "WebsiteLink.h"
@@ -187,6 +188,8 @@ void KorvelAudioProcessorEditor::setLambdas()
         showBackgroundVeil();
         resizedMainUI();
         audioProcessor.tunerActive.store (true);
+        // The switch shows the stored mute; its click action must not run for that.
+        tunerWindow.tunerMuteButton.setToggleState (audioProcessor.tunerMuteOn.load(), juce::dontSendNotification);
     };
 
     tunerWindow.onWindowClose = [this]
@@ -214,6 +217,8 @@ void KorvelAudioProcessorEditor::setLambdas()
         { hideBackgroundVeil(); };
         standaloneSettingsWindow.onWindowOpen = [this]
         { showBackgroundVeil(); };
+        standaloneSettingsWindow.settingsPanel.setMonoStatus = [this] (bool mono)
+        { audioProcessor.monoOn.store (mono); };
     }
     else
     {
@@ -221,6 +226,8 @@ void KorvelAudioProcessorEditor::setLambdas()
         { hideBackgroundVeil(); };
         settingsWindow.onWindowOpen = [this]
         { showBackgroundVeil(); };
+        settingsWindow.settingsPanel.setMonoStatus = [this] (bool mono)
+        { audioProcessor.monoOn.store (mono); };
     }
 
     burgerMenu.seeOurProductsEntry.onClick = [this]
@@ -309,9 +316,31 @@ void KorvelAudioProcessorEditor::openSettingsWindow()
     }
 
     showBackgroundVeil();
+
+    auto& panel = settingsWindow.settingsPanel;
+    showMonoState (panel);
+    panel.showInputMode = audioProcessor.getTotalNumInputChannels() > 1;
+    showInputModeRow (panel);
+    panel.updateGateControls();
+
     settingsWindow.setVisible (true);
     settingsWindow.onWindowOpen();
     resizedMainUI();
+}
+
+void KorvelAudioProcessorEditor::showMonoState (KorvelSettingsComponent& panel)
+{
+    const bool mono = audioProcessor.monoOn.load();
+    panel.monoButton.setToggleState (mono, juce::dontSendNotification);
+    panel.stereoButton.setToggleState (! mono, juce::dontSendNotification);
+}
+
+void KorvelAudioProcessorEditor::showInputModeRow (KorvelSettingsComponent& panel)
+{
+    panel.inputModeLabel.setVisible (panel.showInputMode);
+    panel.stereoButton.setVisible (panel.showInputMode);
+    panel.monoButton.setVisible (panel.showInputMode);
+    panel.layoutComponents();
 }
 
 void KorvelAudioProcessorEditor::showStandaloneSettingsWindow()
@@ -326,6 +355,11 @@ void KorvelAudioProcessorEditor::showStandaloneSettingsWindow()
     }
 
     showBackgroundVeil();
+
+    // The input-mode row was set up once, with the device panel.
+    showMonoState (standaloneSettingsWindow.settingsPanel);
+    standaloneSettingsWindow.settingsPanel.updateGateControls();
+
     standaloneSettingsWindow.setVisible (true);
     standaloneSettingsWindow.onWindowOpen();
     resizedMainUI();
@@ -351,7 +385,7 @@ void KorvelAudioProcessorEditor::paint (juce::Graphics& g)
 
 juce::Component* KorvelAudioProcessorEditor::runningBuildGateSlider()
 {
-    return nullptr;
+    return isStandalone ? &standaloneSettingsWindow.settingsPanel.gateSlider : &settingsWindow.settingsPanel.gateSlider;
 }
 
 int KorvelAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
@@ -497,12 +531,19 @@ void KorvelAudioProcessorEditor::updateLevelMeters()
     updateGateMeters (gatePeak);
 }
 
-void KorvelAudioProcessorEditor::updateGateMeters (float)
+void KorvelAudioProcessorEditor::updateGateMeters (float gatePeak)
 {
+    // Only one of the two windows is ever shown; a hidden one keeps its meter's last level.
+    if (settingsWindow.isVisible())
+        updateMeter (settingsWindow.settingsPanel.gateMeter, gatePeak);
+
+    if (standaloneSettingsWindow.isVisible())
+        updateMeter (standaloneSettingsWindow.settingsPanel.gateMeter, gatePeak);
 }
 
 void KorvelAudioProcessorEditor::updateTuner()
 {
+    TunerTimerStep::run (audioProcessor, tunerWindow);
 }
 
 void KorvelAudioProcessorEditor::stepBypassLed (BypassLed& led)
@@ -534,8 +575,44 @@ void KorvelAudioProcessorEditor::stepBypassLamp()
     stepBypassLed (bypassLed);
 }
 
+int KorvelAudioProcessorEditor::deviceChannelCount (bool isInput, const juce::VelariStandalonePluginHolder& holder) const
+{
+    if (const auto* bus = audioProcessor.getBus (isInput, 0))
+        return bus->getDefaultLayout().size();
+
+    if (holder.channelConfiguration.isEmpty())
+        return 0;
+
+    const auto& preferred = holder.channelConfiguration.getReference (0);
+    return juce::jmax (0, (int) (isInput ? preferred.first : preferred.second));
+}
+
 void KorvelAudioProcessorEditor::createDeviceSelector()
 {
+    if (! isStandalone || deviceSelectorCreated)
+        return;
+
+    // Without a holder (the window is not on the desktop yet) the next tick tries again.
+    auto* holder = juce::VelariStandalonePluginHolder::getInstance();
+
+    if (holder == nullptr)
+        return;
+
+    const int inputs = deviceChannelCount (true, *holder);
+    const int outputs = deviceChannelCount (false, *holder);
+
+    auto& window = standaloneSettingsWindow;
+    window.deviceSelector = std::make_unique<KorvelAudioDeviceSelectorComponent> (holder->deviceManager, 0, inputs, 0, outputs, false, false, false, false);
+    window.addAndMakeVisible (*window.deviceSelector);
+
+    auto& panel = window.settingsPanel;
+    panel.showInputMode = inputs > 1;
+    showInputModeRow (panel);
+
+    // The switch now shows and sets the holder's input mute; "Mute On" means muted.
+    window.muteButton.getToggleStateValue().referTo (holder->getMuteInputValue());
+
+    deviceSelectorCreated = true;
 }
 
 //==============================================================================

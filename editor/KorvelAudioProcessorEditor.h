@@ -20,6 +20,7 @@
 #include "VelariColourPalette.h"
 #include "VelariEditorBase.h"
 #include "VelariFontSet.h"
+#include "VelariStandalonePluginHolder.h"
 
 /** The amp's whole user interface: gain knob, bypass footswitch with its lamp, cabinet switch,
     tuner and menu buttons, input and output faders over their meters, the drop-down menu and the
@@ -123,8 +124,11 @@ private:
     void updateTuner();
     void stepBypassLamp();
     void createDeviceSelector();
+    int deviceChannelCount (bool isInput, const juce::VelariStandalonePluginHolder& holder) const;
+    void showMonoState (KorvelSettingsComponent& panel);
+    void showInputModeRow (KorvelSettingsComponent& panel);
 
-    /** Gate meters of the settings panels; they arrive with the settings panel. */
+    /** Feeds the gate meter of whichever settings window is shown. */
     void updateGateMeters (float gatePeak);
 
     void toggleBurgerMenu();

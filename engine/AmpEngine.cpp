@@ -2,6 +2,7 @@
 
 #include "EmbeddedText.h"
 #include "EqSettings.h"
+#include "dsp/SampleGuard.h"
 
 #include <ModelData.h>
 #include <nlohmann/json.hpp>
@@ -239,28 +240,51 @@ void AmpEngine::process (juce::dsp::AudioBlock<float>& block)
 
     const auto n = (int) block.getNumSamples();
     auto* x = block.getChannelPointer (0);
-    juce::dsp::ProcessContextReplacing<float> hostContext (block);
 
-    // 1. Clear the path being left when the cabinet is switched.
-    const bool cabinet = cabOn;
+    SampleGuard::clean (x, n);
+    followCabinetSwitch();
+    const bool silent = detectSilence (x, n);
+    applyDrive (block);
 
-    if (cabinet != activeCabOn)
+    // Once faded out, silence skips the chain, which keeps its state.
+    if (silent && ! silenceFade.isSmoothing())
     {
-        if (cabinet)
-        {
-            for (auto& band : eqBands)
-                band.reset();
-        }
-        else
-        {
-            convolution.reset();
-            cabModel.state = 0.0f;
-        }
-
-        activeCabOn = cabinet;
+        block.clear();
+    }
+    else
+    {
+        runOversampledStages (block);
+        highPass.processBlock (x, n);
     }
 
-    // 2, 3. Silence detection on the input as it arrives.
+    silenceFade.applyGain (x, n);
+    applyOutputTrim (block);
+    recoverFromNonFiniteOutput (x, n);
+}
+
+void AmpEngine::followCabinetSwitch()
+{
+    // The path being left is cleared, so that it starts from silence when it comes back.
+    if (cabOn == activeCabOn)
+        return;
+
+    if (cabOn)
+    {
+        for (auto& band : eqBands)
+            band.reset();
+    }
+    else
+    {
+        convolution.reset();
+        cabModel.state = 0.0f;
+    }
+
+    activeCabOn = cabOn;
+}
+
+bool AmpEngine::detectSilence (const float* x, int n)
+{
+    // On the input as it arrives, before the drive.
     levelDetector.processBlock (x, n);
     const bool silent = ! (n > 0 && levelDetector.getLevel() >= silenceThreshold);
 
@@ -269,77 +293,110 @@ void AmpEngine::process (juce::dsp::AudioBlock<float>& block)
     else
         silenceFade.setCurrentAndTargetValue (1.0f);
 
-    // 4. Drive.
+    return silent;
+}
+
+void AmpEngine::applyDrive (juce::dsp::AudioBlock<float>& block)
+{
     inputGain.setGainLinear (toGain (driveDecibels (ampGain) + inputGainOffsetDb));
-    inputGain.process (hostContext);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    inputGain.process (context);
+}
 
-    // 5. Once faded out, silence skips the chain and keeps its state.
-    if (silent && ! silenceFade.isSmoothing())
-    {
-        block.clear();
-    }
+void AmpEngine::runOversampledStages (juce::dsp::AudioBlock<float>& block)
+{
+    // A reset discards the oversampling stage until the next prepare.
+    if (oversampling == nullptr || block.getNumSamples() == 0)
+        return;
+
+    auto high = oversampling->processSamplesUp (block);
+
+    if (softClipOn)
+        for (size_t ch = 0; ch < high.getNumChannels(); ++ch)
+            softClip (high.getChannelPointer (ch), softClipScratch.data(), (int) high.getNumSamples());
+
+    runAmpModel (high);
+
+    if (activeCabOn)
+        runCabinet (high);
     else
+        runEqualiser (high);
+
+    oversampling->processSamplesDown (block);
+}
+
+void AmpEngine::runAmpModel (juce::dsp::AudioBlock<float>& high)
+{
+    auto* h = high.getChannelPointer (0);
+    const auto highN = (int) high.getNumSamples();
+
+    if (needsResampling)
+        modelRateAdapter.process (ampModel, h, highN);
+    else
+        ampModel.process (h, h, highN);
+}
+
+void AmpEngine::runCabinet (juce::dsp::AudioBlock<float>& high)
+{
+    juce::dsp::ProcessContextReplacing<float> context (high);
+    convolution.process (context);
+
+    const auto highN = (int) high.getNumSamples();
+    const auto makeup = toGain (cabMakeupDb);
+    const auto unmakeup = toGain (-cabMakeupDb);
+
+    for (size_t ch = 0; ch < high.getNumChannels(); ++ch)
     {
-        // 6 to 10 need an oversampling stage, which a reset discards until the next prepare.
-        if (oversampling != nullptr && n > 0)
-        {
-            auto high = oversampling->processSamplesUp (block);
-            const auto highN = (int) high.getNumSamples();
-            const auto numHighChannels = high.getNumChannels();
-
-            if (softClipOn)
-                for (size_t ch = 0; ch < numHighChannels; ++ch)
-                    softClip (high.getChannelPointer (ch), softClipScratch.data(), highN);
-
-            auto* h = high.getChannelPointer (0);
-
-            if (needsResampling)
-                modelRateAdapter.process (ampModel, h, highN);
-            else
-                ampModel.process (h, h, highN);
-
-            if (cabinet)
-            {
-                juce::dsp::ProcessContextReplacing<float> highContext (high);
-                convolution.process (highContext);
-
-                const auto makeup = toGain (cabMakeupDb);
-                const auto unmakeup = toGain (-cabMakeupDb);
-
-                for (size_t ch = 0; ch < numHighChannels; ++ch)
-                {
-                    FVO::multiply (high.getChannelPointer (ch), cabinetInputTrim, highN);
-                    FVO::multiply (high.getChannelPointer (ch), makeup, highN);
-                }
-
-                for (int i = 0; i < highN; ++i)
-                    h[i] = cabModel.processSample (h[i]);
-
-                for (size_t ch = 0; ch < numHighChannels; ++ch)
-                    FVO::multiply (high.getChannelPointer (ch), unmakeup, highN);
-            }
-            else
-            {
-                for (size_t k = 0; k < eqBands.size(); ++k)
-                {
-                    if (eqBypasses[k].processBlockIn (high, eqBandOn[k]))
-                        eqBands[k].processBlock (high);
-
-                    eqBypasses[k].processBlockOut (high, eqBandOn[k]);
-                }
-            }
-
-            oversampling->processSamplesDown (block);
-        }
-
-        // 11. Sub-sonic content.
-        highPass.processBlock (x, n);
+        FVO::multiply (high.getChannelPointer (ch), cabinetInputTrim, highN);
+        FVO::multiply (high.getChannelPointer (ch), makeup, highN);
     }
 
-    // 12. Silence fade.
-    silenceFade.applyGain (x, n);
+    auto* h = high.getChannelPointer (0);
 
-    // 13. Output trim.
+    for (int i = 0; i < highN; ++i)
+        h[i] = cabModel.processSample (h[i]);
+
+    for (size_t ch = 0; ch < high.getNumChannels(); ++ch)
+        FVO::multiply (high.getChannelPointer (ch), unmakeup, highN);
+}
+
+void AmpEngine::runEqualiser (juce::dsp::AudioBlock<float>& high)
+{
+    for (size_t k = 0; k < eqBands.size(); ++k)
+    {
+        if (eqBypasses[k].processBlockIn (high, eqBandOn[k]))
+            eqBands[k].processBlock (high);
+
+        eqBypasses[k].processBlockOut (high, eqBandOn[k]);
+    }
+}
+
+void AmpEngine::applyOutputTrim (juce::dsp::AudioBlock<float>& block)
+{
     outputGain.setGainLinear (toGain (outputGainOffsetDb + 3.0f));
-    outputGain.process (hostContext);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    outputGain.process (context);
+}
+
+void AmpEngine::recoverFromNonFiniteOutput (float* x, int n)
+{
+    // With the input guarded nothing should get here; should a state have gone bad all the
+    // same, the block is dropped and every state cleared, so that the next block plays again.
+    if (SampleGuard::isClean (x, n))
+        return;
+
+    FVO::clear (x, n);
+
+    if (oversampling != nullptr)
+        oversampling->reset();
+
+    ampModel.reset();
+    modelRateAdapter.reset();
+    cabModel.state = 0.0f;
+    convolution.reset();
+    highPass.reset();
+    levelDetector.reset();
+
+    for (auto& band : eqBands)
+        band.reset();
 }

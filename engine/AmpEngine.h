@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmpModel.h"
+#include "AudioThread.h"
 #include "CabModel.h"
 #include "ModelRateAdapter.h"
 #include "dsp/BypassProcessor.h"
@@ -29,8 +30,9 @@ public:
     void prepare (double sampleRate, int samplesPerBlock);
     void reset();
 
-    /** Processes one channel in place; at most the block size of the last prepare. */
-    void process (juce::dsp::AudioBlock<float>& block);
+    /** Processes one channel in place; at most the block size of the last prepare. Samples that
+        are not finite, or far beyond full scale, are repaired first (see SampleGuard). */
+    VEXA_AUDIO_THREAD void process (juce::dsp::AudioBlock<float>& block);
 
     /** How the chain runs at a host rate. */
     struct RateDecision
@@ -86,6 +88,17 @@ public:
 
 private:
     void loadEmbeddedData();
+
+    // The steps of process, in their order.
+    void followCabinetSwitch();
+    bool detectSilence (const float* x, int n);
+    void applyDrive (juce::dsp::AudioBlock<float>& block);
+    void runOversampledStages (juce::dsp::AudioBlock<float>& block);
+    void runAmpModel (juce::dsp::AudioBlock<float>& high);
+    void runCabinet (juce::dsp::AudioBlock<float>& high);
+    void runEqualiser (juce::dsp::AudioBlock<float>& high);
+    void applyOutputTrim (juce::dsp::AudioBlock<float>& block);
+    void recoverFromNonFiniteOutput (float* x, int n);
 
     JUCE_DECLARE_NON_COPYABLE (AmpEngine)
 };

@@ -44,10 +44,12 @@ struct SseOps
 
 const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: input, forget, candidate, output
 
+// at() throws for a missing member; the const operator[] would read past the document.
 template <typename T>
 T fetch (const nlohmann::json& doc, const char* pointer)
 {
-    return doc[nlohmann::json::json_pointer (pointer)].get<T>();
+    // at() throws for a missing entry; operator[] on a const document would read past it.
+    return doc.at (nlohmann::json::json_pointer (pointer)).get<T>();
 }
 
 void requireSize (bool ok, const char* what)
@@ -113,6 +115,10 @@ std::vector<std::vector<float>> transposeWeights (const std::vector<std::vector<
 
     const auto rows = matrix.size();
     const auto columns = matrix[0].size();
+
+    for (const auto& row : matrix)
+        requireSize (row.size() == columns, "a matrix with rows of unequal length");
+
     std::vector<std::vector<float>> result (columns, std::vector<float> (rows));
 
     for (size_t i = 0; i < rows; ++i)

@@ -58,6 +58,24 @@ struct DenseTarget
     int inputs, outputs;
 };
 
+// The last entry of a shape; -1 (a size nothing has) for an empty shape or one beyond the int
+// range. Other kinds raise the JSON library's type errors, as before.
+int lastShapeEntry (const nlohmann::json& shape)
+{
+    if (shape.is_array() && shape.empty())
+        return -1;
+
+    const auto& last = shape.back();
+
+    if (last.is_number())
+    {
+        const auto value = last.get<double>();
+        return value >= -2147483648.0 && value <= 2147483647.0 ? (int) value : -1;
+    }
+
+    return last.get<int>();
+}
+
 struct Loader
 {
     const nlohmann::json& layers;
@@ -71,7 +89,7 @@ struct Loader
             std::cout << text << "\n";
     }
 
-    static int lastAsInt (const nlohmann::json& shape) { return shape.back().get<int>(); }
+    static int lastAsInt (const nlohmann::json& shape) { return lastShapeEntry (shape); }
 
     void loadDense (const DenseTarget& target)
     {
@@ -152,7 +170,7 @@ void checkCabActivation (int& layerIndex, const nlohmann::json& layers, bool dia
     }
 
     nlohmann::json l = layers[(size_t) layerIndex];
-    const auto dims = l["shape"].back().get<int>();
+    const auto dims = lastShapeEntry (l["shape"]);
 
     if (l.is_object() && l.contains ("activation"))
     {
@@ -185,7 +203,7 @@ void loadCabModel (CabModel& model, const nlohmann::json& doc, bool diagnostics,
     if (! shape.is_array() || ! layers.is_array())
         return;
 
-    const auto n = shape.back().get<int>();
+    const auto n = lastShapeEntry (shape);
     if (diagnostics)
         std::cout << "# dimensions: " << n << "\n";
 

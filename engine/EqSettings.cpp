@@ -1,5 +1,8 @@
 #include "EqSettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 void readEqNumber (const nlohmann::json& v, int& index, float& out)
 {
     const auto i = index;
@@ -27,9 +30,10 @@ void readEqBand (const nlohmann::json& entry, int& entryIndex, EqBandSettings& o
     const auto has = [&record] (size_t k)
     { return record.is_array() && record.size() > k; };
 
+    // Read as a double and saturated, so that a number beyond the int range is no undefined cast.
     out.filterType = 0;
     if (has (3) && record[3].is_number())
-        out.filterType = record[3].is_number_float() ? (int) record[3].get<double>() : record[3].get<int>();
+        out.filterType = (int) std::clamp (std::trunc (record[3].get<double>()), -2147483648.0, 2147483647.0);
 
     out.on = has (4) && record[4].is_boolean() && record[4].get<bool>();
 }

@@ -4,8 +4,13 @@
 
 void ModelRateAdapter::prepare (double sampleRate, double ratio, int maxBlockSize)
 {
-    // Room for the up-resampled block at any ratio below 20.
-    const int capacity = 20 * maxBlockSize;
+    // A host rate so low that the network's rate is out of reach is refused: process() then
+    // gives silence instead of sizing buffers for thousands of samples per input sample.
+    usable = ratio > 0.0 && ratio <= maxRatio;
+
+    // Room for the resampled block in either direction: at least 20 blocks, and more when the
+    // ratio needs it (the resampler writes at most n * ratio + 2).
+    const int capacity = usable ? std::max (20 * maxBlockSize, (int) std::ceil ((double) maxBlockSize * ratio) + 8) : 1;
 
     upResamplers.clear();
     upResamplers.add (new LanczosResampler());
@@ -39,7 +44,16 @@ void ModelRateAdapter::reset()
 
 void ModelRateAdapter::process (AmpModel& model, float* x, int n)
 {
-    if (upResamplers.isEmpty() || downResamplers.isEmpty() || n <= 0)
+    if (n <= 0)
+        return;
+
+    if (! usable)
+    {
+        juce::FloatVectorOperations::clear (x, n);
+        return;
+    }
+
+    if (upResamplers.isEmpty() || downResamplers.isEmpty())
         return;
 
     auto* up = upBuffer.getWritePointer (0);

@@ -23,6 +23,10 @@ struct ModelRateAdapter
     /** Places the k resampled samples into a block of n, carrying at most one sample over. */
     void fit (const float* resampled, int k, float* out, int n);
 
+    /** The largest up-resampling ratio prepared for (a host rate of about 750 Hz at 2x oversampling). */
+    static constexpr double maxRatio = 64.0;
+    bool usable = true;
+
     juce::OwnedArray<LanczosResampler> upResamplers;
     juce::AudioBuffer<float> upBuffer;
     juce::OwnedArray<LanczosResampler> downResamplers;

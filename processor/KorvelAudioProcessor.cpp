@@ -1,6 +1,8 @@
 #include "KorvelAudioProcessor.h"
 
+#include "BoundedXmlReader.h"
 #include "ParameterIDs.h"
+#include "dsp/SampleGuard.h"
 #include "VelariSettingsManager.h"
 
 std::function<juce::AudioProcessorEditor*(KorvelAudioProcessor&)> KorvelAudioProcessor::editorFactory;
@@ -143,9 +145,12 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
+    guardInput (buffer);
+
     for (int c = ins; c < outs; ++c)
         buffer.clear (c, 0, n);
 
+    // One reading decides both the full bypass here and the crossfade at the output.
     const bool bypassed = bypassParameter->load() < 0.5f;
 
     if (bypassed && wetGain.getCurrentValue() == 0.0f)
@@ -160,11 +165,42 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const bool mono = ins >= 2 ? monoOn.load() : true;
     feedTuner (buffer);
 
+    formWorkSignal (buffer, ins, mono);
+    applyVolumeDb (workBuffer, lastInputVolumeDb, inputVolumeParameter->load());
+    const float inputPeak = workBuffer.getMagnitude (0, n);
+    raiseLevel (inputLevel, inputPeak);
+
+    raiseLevel (gateLevel, runGate (mono, inputPeak));
+    runEngines();
+    applyVolumeDb (workBuffer, lastOutputVolumeDb, outputVolumeParameter->load());
+
+    writeOutput (buffer, bypassed);
+    raiseLevel (outputLevel, buffer.getMagnitude (0, n));
+}
+
+void KorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    guardInput (buffer);
+    runDryDelay (buffer);
+}
+
+void KorvelAudioProcessor::guardInput (juce::AudioBuffer<float>& buffer)
+{
+    // One bad sample would otherwise live on in the gate, the delay line and the engines.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        SampleGuard::clean (buffer.getWritePointer (c), buffer.getNumSamples());
+}
+
+void KorvelAudioProcessor::formWorkSignal (juce::AudioBuffer<float>& buffer, int ins, bool mono)
+{
+    const int n = buffer.getNumSamples();
+
     if (ins >= 2 && mono)
     {
         workBuffer.setSize (1, n, false, false, true);
         workBuffer.clear();
 
+        // Every host channel is scaled, so the crossfade's dry part is at -6 dB too.
         buffer.applyGain (0, n, monoSumGain);
 
         workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
@@ -183,38 +219,37 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         workBuffer.clear();
         workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     }
+}
 
-    applyVolumeDb (workBuffer, lastInputVolumeDb, inputVolumeParameter->load());
-    const float inputPeak = workBuffer.getMagnitude (0, n);
-    raiseLevel (inputLevel, inputPeak);
-
+float KorvelAudioProcessor::runGate (bool mono, float inputPeak)
+{
     // With the gate off the work signal is unchanged, so its peak is the input peak.
-    float gatePeak = inputPeak;
+    if (! (gateEnableParameter->load() > 0.5f))
+        return inputPeak;
 
-    if (gateEnableParameter->load() > 0.5f)
+    const float thresholdDb = gateThresholdParameter->load();
+
+    if (thresholdDb != lastGateThresholdDb)
     {
-        const float thresholdDb = gateThresholdParameter->load();
-
-        if (thresholdDb != lastGateThresholdDb)
-        {
-            monoGate.setThreshold (thresholdDb);
-            stereoGate.setThreshold (thresholdDb);
-            lastGateThresholdDb = thresholdDb;
-        }
-
-        juce::dsp::AudioBlock<float> block (workBuffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-
-        if (mono)
-            monoGate.process (context);
-        else
-            stereoGate.process (context);
-
-        gatePeak = workBuffer.getMagnitude (0, n);
+        monoGate.setThreshold (thresholdDb);
+        stereoGate.setThreshold (thresholdDb);
+        lastGateThresholdDb = thresholdDb;
     }
 
-    raiseLevel (gateLevel, gatePeak);
+    juce::dsp::AudioBlock<float> block (workBuffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
 
+    if (mono)
+        monoGate.process (context);
+    else
+        stereoGate.process (context);
+
+    return workBuffer.getMagnitude (0, workBuffer.getNumSamples());
+}
+
+void KorvelAudioProcessor::runEngines()
+{
+    const int n = workBuffer.getNumSamples();
     const bool stereoWork = workBuffer.getNumChannels() >= 2;
 
     leftEngineBuffer.setSize (1, n, false, false, true);
@@ -232,6 +267,7 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (stereoWork)
         rightEngine->ampGain = gain;
 
+    // Both engines follow the switch, so that a later change to stereo finds the right one in step.
     const bool cabOn = cabOnParameter->load() > 0.5f;
 
     if (cabOn != lastCabOn)
@@ -253,58 +289,53 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         rightEngine->process (rightBlock);
         workBuffer.copyFrom (1, 0, rightEngineBuffer, 0, 0, n);
     }
+}
 
-    applyVolumeDb (workBuffer, lastOutputVolumeDb, outputVolumeParameter->load());
-
-    if (bypassed || wetGain.getCurrentValue() < 1.0f)
+void KorvelAudioProcessor::writeOutput (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
+    if (! bypassed && wetGain.getCurrentValue() >= 1.0f)
     {
-        wetBuffer.setSize (buffer.getNumChannels(), n, false, false, true);
-        wetBuffer.clear();
-        copyToOutput (workBuffer, wetBuffer);
+        copyToOutput (workBuffer, buffer);
+        return;
+    }
 
-        float r;
+    // Crossfade between the processed signal and the undelayed dry input.
+    const int n = buffer.getNumSamples();
+    wetBuffer.setSize (buffer.getNumChannels(), n, false, false, true);
+    wetBuffer.clear();
+    copyToOutput (workBuffer, wetBuffer);
 
-        if (bypassed)
+    float r;
+
+    if (bypassed)
+    {
+        if (wetGain.getTargetValue() != 0.0f)
         {
-            if (wetGain.getTargetValue() != 0.0f)
-            {
-                dryGain.setTargetValue (1.0f);
-                wetGain.setTargetValue (0.0f);
-            }
-
-            r = dryGain.getCurrentValue();
-        }
-        else
-        {
-            if (dryGain.getTargetValue() != 0.0f)
-            {
-                dryGain.setTargetValue (0.0f);
-                wetGain.setTargetValue (1.0f);
-            }
-
-            r = wetGain.getCurrentValue();
+            dryGain.setTargetValue (1.0f);
+            wetGain.setTargetValue (0.0f);
         }
 
-        if (r != 1.0f)
-        {
-            dryGain.applyGain (buffer, n);
-            wetGain.applyGain (wetBuffer, n);
-
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                buffer.addFrom (c, 0, wetBuffer, c, 0, n);
-        }
+        r = dryGain.getCurrentValue();
     }
     else
     {
-        copyToOutput (workBuffer, buffer);
+        if (dryGain.getTargetValue() != 0.0f)
+        {
+            dryGain.setTargetValue (0.0f);
+            wetGain.setTargetValue (1.0f);
+        }
+
+        r = wetGain.getCurrentValue();
     }
 
-    raiseLevel (outputLevel, buffer.getMagnitude (0, n));
-}
+    if (r != 1.0f)
+    {
+        dryGain.applyGain (buffer, n);
+        wetGain.applyGain (wetBuffer, n);
 
-void KorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    runDryDelay (buffer);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.addFrom (c, 0, wetBuffer, c, 0, n);
+    }
 }
 
 void KorvelAudioProcessor::runDryDelay (juce::AudioBuffer<float>& buffer)
@@ -447,6 +478,7 @@ WebsiteNews::WebsiteNewsInfo KorvelAudioProcessor::getWebsiteNews()
 void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
+    writeLiveParameterValues (state);
     auto xml = state.createXml();
 
     if (xml == nullptr)
@@ -459,19 +491,96 @@ void KorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*xml, destData);
 }
 
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::parseSavedState (const void* data, int sizeInBytes)
+{
+    auto xml = readStateText (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
+        return {};
+
+    return xml;
+}
+
 void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseSavedState (data, sizeInBytes);
 
     if (xml == nullptr)
-        return;
-
-    if (! xml->getTagName().equalsIgnoreCase (stateType))
         return;
 
     uiWidth = xml->getIntAttribute ("uiWidth", 1000);
     monoOn = xml->getBoolAttribute ("monoOn", true);
     tunerMuteOn = xml->getBoolAttribute ("tunerMuteOn", false);
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto tree = juce::ValueTree::fromXml (*withFirstAttributesOnly (*xml));
+    keepFiniteParameterValues (tree);
+    apvts.replaceState (tree);
+}
+
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::readStateText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return {};
+
+    const auto declaredLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (declaredLength <= 0)
+        return {};
+
+    // The text ends at its terminating zero byte, or earlier at a stray one.
+    const auto* text = bytes + 8;
+    const auto available = (size_t) juce::jmin (declaredLength, sizeInBytes - 8);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
+    const auto length = zero != nullptr ? (size_t) (zero - text) : available;
+
+    return BoundedXmlReader::parse (text, length);
+}
+
+std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::withFirstAttributesOnly (const juce::XmlElement& source)
+{
+    if (source.isTextElement())
+        return std::make_unique<juce::XmlElement> (source);
+
+    // The parameter tree would keep both of two equal attributes and write both back; the
+    // first is the one every reader answers.
+    auto copy = std::make_unique<juce::XmlElement> (source.getTagName());
+
+    for (int i = 0; i < source.getNumAttributes(); ++i)
+        if (! copy->hasAttribute (source.getAttributeName (i)))
+            copy->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+
+    for (auto* child = source.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        copy->addChildElement (withFirstAttributesOnly (*child).release());
+
+    return copy;
+}
+
+void KorvelAudioProcessor::keepFiniteParameterValues (juce::ValueTree& state)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        if (! std::isfinite (static_cast<float> (child.getProperty (valueProperty))))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
+
+void KorvelAudioProcessor::writeLiveParameterValues (juce::ValueTree& state) const
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmpEngine.h"
+#include "AudioThread.h"
 #include "KorvelParameters.h"
 #include "PitchDetector.h"
 #include "VelariProcessorBase.h"
@@ -32,8 +33,8 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
 
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    VEXA_AUDIO_THREAD void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    VEXA_AUDIO_THREAD void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using VelariProcessorBase<KorvelParameters>::processBlock;
     using VelariProcessorBase<KorvelParameters>::processBlockBypassed;
 
@@ -43,6 +44,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The state's XML when the bytes are a state this processor saved, else null (they would be ignored). */
+    static std::unique_ptr<juce::XmlElement> parseSavedState (const void* data, int sizeInBytes);
 
     void initialiseProcessor() override {}
 
@@ -124,7 +128,7 @@ public:
     juce::AudioBuffer<float> tunerBuffer;
 
     /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
-    void feedTuner (juce::AudioBuffer<float>& buffer);
+    VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
 
     /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
     static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
@@ -132,7 +136,26 @@ public:
     /** Writes destination channels 0 and 1 from the work signal. */
     static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
 
+    /** The first bytes of a state chunk ("VC2!" read as a little-endian number). */
+    static constexpr juce::uint32 stateMagic = 0x21324356;
+
+    /** The document element of a state chunk's text, read without trusting it; null when the
+        chunk is not one or its text is refused.
+    */
+    static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
+
 private:
+    static std::unique_ptr<juce::XmlElement> withFirstAttributesOnly (const juce::XmlElement& source);
+    void keepFiniteParameterValues (juce::ValueTree& state);
+    void writeLiveParameterValues (juce::ValueTree& state) const;
+
+    // The steps of processBlock, in their order.
+    void guardInput (juce::AudioBuffer<float>& buffer);
+    void formWorkSignal (juce::AudioBuffer<float>& buffer, int ins, bool mono);
+    float runGate (bool mono, float inputPeak); // the work signal's peak after it
+    void runEngines();
+    void writeOutput (juce::AudioBuffer<float>& buffer, bool bypassed);
+
     void runDryDelay (juce::AudioBuffer<float>& buffer);
     void feedDryDelay (const juce::AudioBuffer<float>& buffer);
     static void raiseLevel (std::atomic<float>& level, float peak);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   scripts/setup.sh run    install what is missing, build (Release), start the application
-#   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest
+#   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest, then
+#                           the engine, processor and fuzz suites again under ASan and UBSan
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -43,12 +44,26 @@ build_all()
     cmake --build "$build" --parallel "$jobs"
 }
 
+# The engine and processor suites and the bounded fuzz run of the outside-input readers once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own that compiles only
+# what those three programs need (the label filter leaves out the suites not built there).
+test_sanitized()
+{
+    local sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
+    cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests vexa_fuzz_tests
+    ctest --test-dir "$sanitized" -L 'unit|fuzz' --output-on-failure --parallel "$(nproc)" --timeout 900
+}
+
 install_missing_packages
 build_all
 
 if [ "$mode" = "test" ]; then
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
-    exit $?
+    status=0
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 || status=$?
+    test_sanitized || status=$?
+    exit "$status"
 fi
 
 # run: without a desktop session, give the application a virtual display of its own.

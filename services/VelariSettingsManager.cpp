@@ -1,5 +1,7 @@
 #include "VelariSettingsManager.h"
 
+#include "BoundedXmlReader.h"
+#include "DamagedFileKeeper.h"
 #include "VexaPaths.h"
 
 #include <limits>
@@ -20,26 +22,51 @@ VelariSettingsManager::VelariSettingsManager()
     if (! folder.isDirectory())
         folder.createDirectory();
 
-    if (! settingsFile.existsAsFile())
+    if (! settingsFile.exists())
     {
         settingsFile.create();
         juce::XmlElement ("Torvane-Vexa").writeTo (settingsFile);
     }
 
-    juce::XmlDocument document (settingsFile);
-    xml = document.getDocumentElement();
+    juce::MemoryBlock bytes;
+    const auto read = BoundedXmlReader::readFile (settingsFile, bytes);
+
+    if (read == BoundedXmlReader::FileRead::ok)
+        xml = BoundedXmlReader::parse (static_cast<const char*> (bytes.getData()), bytes.getSize());
 
     if (xml != nullptr)
     {
         loadFailed = false;
         note ("Settings manager successfully got xml on init");
+        return;
     }
-    else
+
+    note ("Settings manager couldn't get xml on init");
+
+    // A damaged file (or the empty one a full disk leaves) is recreated, with the values that can
+    // still be read; a non-empty one is first kept under another name. A read-only file stays.
+    if (DamagedFileKeeper::isReadOnly (settingsFile))
     {
         loadFailed = true;
-        note ("Settings manager couldn't get xml on init");
-        note ("Settings manager xml error" + document.getLastParseError());
+        return;
     }
+
+    if (bytes.getSize() > 0 || read != BoundedXmlReader::FileRead::ok)
+        if (DamagedFileKeeper::moveAside (settingsFile) == juce::File())
+        {
+            loadFailed = true;
+            return;
+        }
+
+    auto salvaged = BoundedXmlReader::salvage (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    xml = std::make_unique<juce::XmlElement> (salvaged != nullptr ? salvaged->getTagName() : juce::String ("Torvane-Vexa"));
+
+    if (salvaged != nullptr)
+        for (int i = 0; i < salvaged->getNumAttributes(); ++i)
+            xml->setAttribute (salvaged->getAttributeName (i), salvaged->getAttributeValue (i));
+
+    loadFailed = false;
+    writeFile();
 }
 
 VelariSettingsManager::~VelariSettingsManager()
@@ -71,7 +98,11 @@ void VelariSettingsManager::setIntValue (const juce::String& key, int value)
 
 void VelariSettingsManager::writeFile() const
 {
-    // The default format: UTF-8 declaration, lines wrapped at 60, "\r\n"; written via a temporary file.
+    // The default format: UTF-8 declaration, lines wrapped at 60, "\r\n"; written via a temporary
+    // file, whose rename would replace even a file the user made read-only.
+    if (DamagedFileKeeper::isReadOnly (settingsFile))
+        return;
+
     xml->writeTo (settingsFile);
 }
 

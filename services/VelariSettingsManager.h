@@ -6,8 +6,10 @@
 /** The maker's small settings file "Settings.xml" in VexaPaths::getUserSettingsFolder().
 
     The document element is "Torvane-Vexa" with one attribute per value; the whole file is rewritten
-    on every change. A file that does not parse makes every read answer 0 / false and every write a
-    no-op for the rest of the run, and the file is then left as it is.
+    on every change. A file that cannot be read or parsed (or the empty one a full disk leaves) is
+    kept under another name (DamagedFileKeeper) and recreated with the values that can still be
+    read. A read-only file is never replaced: when it is damaged every read answers 0 / false and
+    every write is a no-op for the rest of the run; when it is sound, values change in memory only.
 
     A process-wide singleton created by the first getInstance() and deleted by the framework at
     shut-down (a later getInstance() would create a new one). Use it from the message thread.
@@ -31,7 +33,7 @@ public:
     /** Sets the attribute and rewrites the file; does nothing when the file failed to load. */
     void setIntValue (const juce::String& key, int value);
 
-    /** True when the file could not be parsed at start. */
+    /** True when the file could not be used at start (damaged and read-only, or not movable). */
     bool didLoadFail() const noexcept { return loadFailed; }
 
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }

@@ -2,6 +2,7 @@
 
 #include "NewsCancellation.h"
 #include "NewsWorkerService.h"
+#include "StrictUtf8.h"
 
 #include <DeploymentSettings.h>
 
@@ -92,12 +93,14 @@ std::optional<int> readStoreVersion (const juce::var& value)
     return {};
 }
 
-// The framework's JSON reader accumulates integer digits in 64 bits without an overflow check,
-// so a document with a run of more digits than that holds is refused before it is parsed.
-bool hasOverlongNumber (const juce::String& text)
+// The framework's JSON reader recurses once per nesting level and accumulates integer digits in
+// 64 bits without an overflow check, so a document nested deeper than any news document could be,
+// or with a run of more digits than that holds, is refused before it is parsed.
+bool isSafeToParse (const juce::String& text)
 {
+    constexpr int maxNesting = 32;
     bool inString = false, escaped = false;
-    int run = 0;
+    int run = 0, depth = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -115,29 +118,29 @@ bool hasOverlongNumber (const juce::String& text)
             continue;
         }
 
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+
+        if (run > 18)
+            return false;
+
         if (c == '"')
-        {
             inString = true;
-            run = 0;
-        }
-        else if (c >= '0' && c <= '9')
-        {
-            if (++run > 18)
-                return true;
-        }
-        else
-        {
-            run = 0;
-        }
+        else if ((c == '[' || c == '{') && ++depth > maxNesting)
+            return false;
+        else if (c == ']' || c == '}')
+            --depth;
     }
 
-    return false;
+    return true;
 }
 
 std::optional<juce::MemoryBlock> readBody (juce::WebInputStream& stream, juce::uint32 deadline)
 {
     juce::MemoryBlock body;
-    char chunk[4096];
+
+    // Small reads: the framework's read returns only when it has them all, and the time limit is
+    // checked between reads (a silent or crawling answer is cut by the connection's own limits).
+    char chunk[128];
 
     while (! stream.isExhausted())
     {
@@ -189,7 +192,7 @@ std::future<WebsiteNewsInfo> startNewsCheck (int lastStoreVersionChecked, const 
 
 WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersionChecked)
 {
-    const auto document = hasOverlongNumber (text) ? juce::var() : juce::JSON::parse (text);
+    const auto document = isSafeToParse (text) ? juce::JSON::parse (text) : juce::var();
 
     if (document.isVoid())
     {
@@ -227,6 +230,16 @@ WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersion
     record->storeVersion = *storeVersion;
     record->link = juce::URL (global.getProperty ("Link", {}).toString());
     return record;
+}
+
+WebsiteNewsInfo readNewsBody (const juce::MemoryBlock& body, int lastStoreVersionChecked)
+{
+    // The framework's UTF-8 decoder trusts every lead byte and would read past the body's end.
+    if (! StrictUtf8::isValid (static_cast<const char*> (body.getData()), body.getSize()))
+        return {};
+
+    return readNewsDocument (juce::String::createStringFromData (body.getData(), (int) body.getSize()),
+                             lastStoreVersionChecked);
 }
 
 WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
@@ -273,8 +286,7 @@ WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
     if (! body.has_value() || (cancellation != nullptr && cancellation->isCancelled()))
         return {};
 
-    return readNewsDocument (juce::String::createStringFromData (body->getData(), (int) body->getSize()),
-                             lastStoreVersionChecked);
+    return readNewsBody (*body, lastStoreVersionChecked);
 }
 
 void fetchWebsiteNews (std::promise<WebsiteNewsInfo> promise,

@@ -60,6 +60,9 @@ WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
                                      int lastStoreVersionChecked,
                                      NewsCancellation* cancellation = nullptr);
 
+/** The decision on a served body: no news unless it is strict UTF-8. */
+WebsiteNewsInfo readNewsBody (const juce::MemoryBlock& body, int lastStoreVersionChecked);
+
 /** The decision on a document's text alone. */
 WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersionChecked);
 

@@ -8,8 +8,10 @@
     /var/<folder>) do not follow the XDG layout: here the folders come from VexaPaths, so the
     standalone file sits beside the maker settings file. The files are opened on first use.
 
-    A file that exists but cannot be parsed is read as empty and left untouched on disk until the
-    program writes a complete file of its own (the framework only writes after a change).
+    A user file that cannot be read or parsed safely (BoundedXmlReader) is moved aside once
+    (DamagedFileKeeper) before the framework sees it, and the values still readable in it are
+    kept; they are written to a new file with the next save. A read-only user file is read but
+    never written. A shared file that cannot be read safely is ignored.
 */
 class StandaloneSettingsFiles
 {

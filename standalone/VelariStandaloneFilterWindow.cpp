@@ -8,6 +8,10 @@ namespace
     constexpr float stripFraction = 0.04f;
     constexpr int noEditorStripHeight = 30;
     const char* const mutedText = "Input muted to avoid feedback";
+    const char* const noDeviceText = "No audio device could be opened";
+    constexpr int placementCheckIntervalMs = 20;
+    constexpr int placementChecks = 250; // 5 s for the window manager to take the window
+    constexpr int placementChecksOnceFramed = 50;
 }
 
 VelariStandaloneFilterWindow::VelariStandaloneFilterWindow (const String& title,
@@ -41,9 +45,16 @@ VelariStandaloneFilterWindow::VelariStandaloneFilterWindow (const String& title,
     const int y = props != nullptr ? props->getIntValue ("windowY", -100) : -100;
 
     if (x != -100 && y != -100)
+    {
         setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+        restoredPosition = getPosition();
+        placementChecksLeft = placementChecks;
+        startTimer (placementCheckIntervalMs);
+    }
     else
+    {
         centreWithSize (getWidth(), getHeight());
+    }
 
     if (auto* processor = getAudioProcessor())
         if (auto* editor = processor->getActiveEditor())
@@ -87,6 +98,38 @@ void VelariStandaloneFilterWindow::closeButtonPressed()
 {
     pluginHolder->savePluginState();
     JUCEApplicationBase::quit();
+}
+
+bool VelariStandaloneFilterWindow::keyPressed (const KeyPress& key)
+{
+    if (key != KeyPress ('q', ModifierKeys::commandModifier, 0))
+        return DocumentWindow::keyPressed (key);
+
+    if (auto* app = JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+
+    return true;
+}
+
+void VelariStandaloneFilterWindow::timerCallback()
+{
+    const auto* peer = getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : ComponentPeer::OptionalBorderSize {};
+    const bool frameKnown = frame && (frame->getLeftAndRight() > 0 || frame->getTopAndBottom() > 0);
+
+    if (frameKnown)
+    {
+        // Now the framework subtracts the frame, so this puts the window itself where it was. The
+        // frame size may be known before the window manager's own placement arrives, so the
+        // place is watched a little longer.
+        if (getPosition() != restoredPosition)
+            setTopLeftPosition (restoredPosition);
+
+        placementChecksLeft = jmin (placementChecksLeft, placementChecksOnceFramed);
+    }
+
+    if (--placementChecksLeft <= 0)
+        stopTimer();
 }
 
 void VelariStandaloneFilterWindow::buttonClicked (Button*)
@@ -148,7 +191,7 @@ VelariStandaloneFilterWindow::MainContentComponent::NotificationArea::Notificati
 
 void VelariStandaloneFilterWindow::MainContentComponent::NotificationArea::paint (Graphics& g)
 {
-    if (inputMuted)
+    if (hasMessage())
         g.fillAll (Colour (backgroundColour));
 }
 
@@ -158,7 +201,7 @@ void VelariStandaloneFilterWindow::MainContentComponent::NotificationArea::resiz
     int innerWidth = jmax (0, getWidth() - 2 * margin);
     const int innerHeight = jmax (0, getHeight() - 2 * margin);
 
-    if (inputMuted)
+    if (hasMessage())
     {
         const int buttonWidth = jmin (innerWidth, (int) (3.3f * (float) innerHeight));
         settingsButton.setBounds (margin + innerWidth - buttonWidth, margin, buttonWidth, innerHeight);
@@ -198,6 +241,9 @@ VelariStandaloneFilterWindow::MainContentComponent::MainContentComponent (Velari
 
     addChildComponent (notification);
 
+    owner.pluginHolder->getAudioDeviceMissingValue().addListener (this);
+    notification.deviceMissing = (bool) owner.pluginHolder->getAudioDeviceMissingValue().getValue();
+
     if (owner.pluginHolder->getProcessorHasPotentialFeedbackLoop())
     {
         owner.pluginHolder->getMuteInputValue().addListener (this);
@@ -213,6 +259,7 @@ VelariStandaloneFilterWindow::MainContentComponent::MainContentComponent (Velari
 VelariStandaloneFilterWindow::MainContentComponent::~MainContentComponent()
 {
     owner.pluginHolder->getMuteInputValue().removeListener (this);
+    owner.pluginHolder->getAudioDeviceMissingValue().removeListener (this);
 
     if (editor != nullptr)
     {
@@ -239,12 +286,12 @@ void VelariStandaloneFilterWindow::MainContentComponent::inputMutedChanged (bool
     notification.setVisible (true);
 
     notification.inputMuted = newInputMutedValue;
-    notification.notificationLabel.setText (newInputMutedValue ? mutedText : "", dontSendNotification);
+    notification.notificationLabel.setText (notification.deviceMissing ? noDeviceText : (newInputMutedValue ? mutedText : ""), dontSendNotification);
 
     if (editor == nullptr)
         return;
 
-    const int strip = newInputMutedValue ? stripHeightFor (editor.get()) : 0;
+    const int strip = notification.hasMessage() ? stripHeightFor (editor.get()) : 0;
     const auto size = getSizeToContainEditor();
 
     if (auto* constrainer = editor->getConstrainer())
@@ -271,7 +318,7 @@ void VelariStandaloneFilterWindow::MainContentComponent::resized()
     const int height = getHeight();
     int top = 0;
 
-    if (shouldShowNotification && notification.inputMuted)
+    if (shouldShowNotification && notification.hasMessage())
     {
         top = jmin (height, stripHeightFor (editor.get()));
         notification.setBounds (0, 0, width, top);
@@ -292,9 +339,11 @@ void VelariStandaloneFilterWindow::MainContentComponent::resized()
     }
 }
 
-void VelariStandaloneFilterWindow::MainContentComponent::valueChanged (Value& value)
+void VelariStandaloneFilterWindow::MainContentComponent::valueChanged (Value&)
 {
-    inputMutedChanged ((bool) value.getValue());
+    auto& holder = *owner.pluginHolder;
+    notification.deviceMissing = (bool) holder.getAudioDeviceMissingValue().getValue();
+    inputMutedChanged (holder.getProcessorHasPotentialFeedbackLoop() && (bool) holder.getMuteInputValue().getValue());
 }
 
 void VelariStandaloneFilterWindow::MainContentComponent::buttonClicked (Button*)
@@ -311,7 +360,7 @@ void VelariStandaloneFilterWindow::MainContentComponent::componentMovedOrResized
     if (editor != nullptr)
     {
         const auto rect = getSizeToContainEditor();
-        setSize (rect.getWidth(), rect.getHeight() + (notification.inputMuted ? stripHeightFor (editor.get()) : 0));
+        setSize (rect.getWidth(), rect.getHeight() + (notification.hasMessage() ? stripHeightFor (editor.get()) : 0));
     }
 }
 

@@ -12,7 +12,8 @@ namespace juce
     notification strip above it, plus the (keyboard-only under a native title bar) Options menu.
 */
 class VelariStandaloneFilterWindow : public DocumentWindow,
-                                     private Button::Listener
+                                     private Button::Listener,
+                                     private Timer
 {
 public:
     using PluginInOuts = VelariStandalonePluginHolder::PluginInOuts;
@@ -36,6 +37,10 @@ public:
 
     void resized() override;
     void closeButtonPressed() override;
+
+    /** Ctrl+Q quits the way the system's quit request does (state saved, modal windows closed). */
+    bool keyPressed (const KeyPress& key) override;
+
     virtual VelariStandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
     static void menuCallback (int result, VelariStandaloneFilterWindow* window);
@@ -57,7 +62,9 @@ public:
         AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
         void inputMutedChanged (bool newInputMutedValue);
 
-        /** The yellow strip telling that the input is muted, with the "Settings" button. */
+        /** The yellow strip telling that the input is muted or that no audio device could be
+            opened, with the "Settings" button.
+        */
         class NotificationArea : public Component
         {
         public:
@@ -66,7 +73,11 @@ public:
             void paint (Graphics& g) override;
             void resized() override;
 
+            /** True while something is to be told: background painted, button laid out. */
+            bool hasMessage() const noexcept { return inputMuted || deviceMissing; }
+
             bool inputMuted = true;
+            bool deviceMissing = false;
             Label notificationLabel;
             TextButton settingsButton;
 
@@ -99,8 +110,14 @@ public:
 
 private:
     void buttonClicked (Button* button) override;
+    void timerCallback() override;
 
     TextButton optionsButton;
+
+    // Until the window manager's frame size is known, a position set before the window is shown
+    // places the frame there, not the window: the window is moved once more when the frame shows.
+    Point<int> restoredPosition;
+    int placementChecksLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelariStandaloneFilterWindow)
 };

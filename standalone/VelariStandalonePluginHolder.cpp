@@ -1,5 +1,6 @@
 #include "VelariStandalonePluginHolder.h"
 
+#include "BoundedXmlReader.h"
 #include "KorvelAudioProcessor.h"
 #include "MemoryBlockText.h"
 #include "VelariStandaloneFilterWindow.h"
@@ -16,6 +17,46 @@ namespace
 
         return (fileSuffix.startsWithChar ('.') ? "*" : "*.") + fileSuffix;
     }
+
+    /** Answers for a running device that reports a buffer size of zero: the same device with a
+        usable size, so that the player, the processor and the silent input all get one size to
+        prepare for and the chunks never exceed it. */
+    class SizedDevice : public AudioIODevice
+    {
+    public:
+        SizedDevice (AudioIODevice& d, int size)
+            : AudioIODevice (d.getName(), d.getTypeName())
+            , device (d)
+            , bufferSize (size)
+        {
+        }
+
+        StringArray getOutputChannelNames() override { return device.getOutputChannelNames(); }
+        StringArray getInputChannelNames() override { return device.getInputChannelNames(); }
+        Array<double> getAvailableSampleRates() override { return device.getAvailableSampleRates(); }
+        Array<int> getAvailableBufferSizes() override { return { bufferSize }; }
+        int getDefaultBufferSize() override { return bufferSize; }
+        String open (const BigInteger& ins, const BigInteger& outs, double rate, int size) override { return device.open (ins, outs, rate, size); }
+        void close() override { device.close(); }
+        bool isOpen() override { return device.isOpen(); }
+        void start (AudioIODeviceCallback* callback) override { device.start (callback); }
+        void stop() override { device.stop(); }
+        bool isPlaying() override { return device.isPlaying(); }
+        String getLastError() override { return device.getLastError(); }
+        int getCurrentBufferSizeSamples() override { return bufferSize; }
+        double getCurrentSampleRate() override { return device.getCurrentSampleRate(); }
+        int getCurrentBitDepth() override { return device.getCurrentBitDepth(); }
+        BigInteger getActiveOutputChannels() const override { return device.getActiveOutputChannels(); }
+        BigInteger getActiveInputChannels() const override { return device.getActiveInputChannels(); }
+        int getOutputLatencyInSamples() override { return device.getOutputLatencyInSamples(); }
+        int getInputLatencyInSamples() override { return device.getInputLatencyInSamples(); }
+
+    private:
+        AudioIODevice& device;
+        const int bufferSize;
+    };
+
+    constexpr int fallbackBufferSize = 512;
 }
 
 VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* settingsToUse,
@@ -52,6 +93,7 @@ VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
         settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
     }
 
+    deviceManager.removeChangeListener (this);
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
     deviceManager.removeAudioCallback (&maxSizeEnforcer);
 }
@@ -99,7 +141,7 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
 
     if (settings != nullptr)
     {
-        savedState = parseXML (settings->getValue ("audioSetup"));
+        savedState = BoundedXmlReader::parse (settings->getValue ("audioSetup"));
         shouldMuteInput.setValue (settings->getBoolValue ("shouldMuteInput", true));
     }
 
@@ -116,6 +158,12 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
                               true,
                               preferredDefaultDeviceName,
                               options.get());
+
+    // Said once in the window; the message goes when a device opens later.
+    audioDeviceMissing = deviceManager.getCurrentAudioDevice() == nullptr;
+
+    if ((bool) audioDeviceMissing.getValue())
+        deviceManager.addChangeListener (this);
 
     reloadPluginState();
     startPlaying();
@@ -211,21 +259,31 @@ void VelariStandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
                                        if (chooser.getResult() == File())
                                            return;
 
-                                       setLastFile (chooser);
-
                                        MemoryBlock data;
 
-                                       if (chooser.getResult().loadFileAsData (data))
+                                       if (! chooser.getResult().loadFileAsData (data))
                                        {
-                                           if (processor != nullptr)
-                                               processor->setStateInformation (data.getData(), (int) data.getSize());
-                                       }
-                                       else
-                                       {
+                                           setLastFile (chooser);
                                            AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
                                                                              "Error whilst loading",
                                                                              "Couldn't read from the specified file!");
-                                       } });
+                                           return;
+                                       }
+
+                                       // The processor would silently ignore anything else; the user
+                                       // is told, and the last state file stays the last good one.
+                                       if (KorvelAudioProcessor::parseSavedState (data.getData(), (int) data.getSize()) == nullptr)
+                                       {
+                                           AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
+                                                                             "Error whilst loading",
+                                                                             "The specified file is not a saved state!");
+                                           return;
+                                       }
+
+                                       setLastFile (chooser);
+
+                                       if (processor != nullptr)
+                                           processor->setStateInformation (data.getData(), (int) data.getSize()); });
 }
 
 VelariStandalonePluginHolder* VelariStandalonePluginHolder::getInstance()
@@ -280,6 +338,15 @@ void VelariStandalonePluginHolder::valueChanged (Value& value)
     muteInput.store ((bool) value.getValue());
 }
 
+void VelariStandalonePluginHolder::changeListenerCallback (ChangeBroadcaster*)
+{
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+
+    audioDeviceMissing = false;
+    deviceManager.removeChangeListener (this);
+}
+
 void VelariStandalonePluginHolder::timerCallback()
 {
     // Only runs when automatic MIDI-input opening is on, which this program never asks for.
@@ -303,6 +370,18 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceAboutToSt
     storedInputChannels.resize (device->getActiveInputChannels().countNumberOfSetBits());
     storedOutputChannels.resize (device->getActiveOutputChannels().countNumberOfSetBits());
 
+    sizedDevice.reset();
+
+    // A device without a buffer size would leave nothing prepared for its blocks: it runs as if
+    // it had its default size, or 512 samples.
+    if (maximumSize <= 0)
+    {
+        const auto defaultSize = device->getDefaultBufferSize();
+        maximumSize = defaultSize > 0 ? defaultSize : fallbackBufferSize;
+        sizedDevice = std::make_unique<SizedDevice> (*device, maximumSize);
+        device = sizedDevice.get();
+    }
+
     inner.audioDeviceAboutToStart (device);
 }
 
@@ -323,10 +402,8 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceIOCallbac
 
     while (position < numSamples)
     {
-        const auto blockLength = jmin (maximumSize, numSamples - position);
-
-        // A zero buffer size would never advance; process the rest in one go.
-        const auto length = blockLength > 0 ? blockLength : numSamples - position;
+        // Before the first start there is no size yet; the rest then goes in one go.
+        const auto length = maximumSize > 0 ? jmin (maximumSize, numSamples - position) : numSamples - position;
 
         for (int i = 0; i < inputs; ++i)
             storedInputChannels.getReference (i) = inputChannelData[i] + position;
@@ -348,6 +425,7 @@ void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceIOCallbac
 void VelariStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceStopped()
 {
     inner.audioDeviceStopped();
+    sizedDevice.reset();
 }
 
 } // namespace juce

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioThread.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -20,7 +22,8 @@ namespace juce
 */
 class VelariStandalonePluginHolder : private AudioIODeviceCallback,
                                      private Timer,
-                                     private Value::Listener
+                                     private Value::Listener,
+                                     private ChangeListener
 {
 public:
     using PluginInOuts = std::pair<short, short>;
@@ -55,6 +58,9 @@ public:
     void setLastFile (const FileChooser& chooser);
 
     Value& getMuteInputValue() { return shouldMuteInput; }
+
+    /** True when no audio device could be opened at start, until one opens. */
+    Value& getAudioDeviceMissingValue() { return audioDeviceMissing; }
     bool getProcessorHasPotentialFeedbackLoop() const { return processorHasPotentialFeedbackLoop; }
 
     /** The holder of the main window when running standalone, else null. */
@@ -71,6 +77,7 @@ public:
     bool processorHasPotentialFeedbackLoop = true;
     std::atomic<bool> muteInput { true };
     Value shouldMuteInput;
+    Value audioDeviceMissing { var (false) };
     AudioBuffer<float> emptyBuffer;
     bool autoOpenMidiDevices = false;
     std::unique_ptr<AudioDeviceManager::AudioDeviceSetup> options;
@@ -87,12 +94,12 @@ public:
         }
 
         void audioDeviceAboutToStart (AudioIODevice* device) override;
-        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                               int numInputChannels,
-                                               float* const* outputChannelData,
-                                               int numOutputChannels,
-                                               int numSamples,
-                                               const AudioIODeviceCallbackContext& context) override;
+        VEXA_AUDIO_THREAD void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                 int numInputChannels,
+                                                                 float* const* outputChannelData,
+                                                                 int numOutputChannels,
+                                                                 int numSamples,
+                                                                 const AudioIODeviceCallbackContext& context) override;
         void audioDeviceStopped() override;
 
     private:
@@ -100,20 +107,22 @@ public:
         int maximumSize = 0;
         Array<const float*> storedInputChannels;
         Array<float*> storedOutputChannels;
+        std::unique_ptr<AudioIODevice> sizedDevice;
     };
 
 private:
-    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                           int numInputChannels,
-                                           float* const* outputChannelData,
-                                           int numOutputChannels,
-                                           int numSamples,
-                                           const AudioIODeviceCallbackContext& context) override;
+    VEXA_AUDIO_THREAD void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                             int numInputChannels,
+                                                             float* const* outputChannelData,
+                                                             int numOutputChannels,
+                                                             int numSamples,
+                                                             const AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (AudioIODevice* device) override;
     void audioDeviceStopped() override;
 
     void valueChanged (Value& value) override;
     void timerCallback() override;
+    void changeListenerCallback (ChangeBroadcaster* source) override;
 
     int getNumInputChannels() const;
     int getNumOutputChannels() const;

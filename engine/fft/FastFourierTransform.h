@@ -8,6 +8,16 @@
     frequencies and back). All transforms work in place; the real forward transform needs
     room for n + 2 floats. Tables are made at construction; the transforms allocate nothing
     and may run on several threads at once.
+
+    JUCE's dsp::FFT, and with it the cabinet convolution, runs on this transform rather than on
+    Debian's FFTW (libfftw3f), which JUCE could call through the same static-FFTW entry points
+    (the VEXA_FFTW build option does that, for measurements). Measured side by side (vexa-bench,
+    BM_JuceFft and BM_CabinetConvolution, the same session, best of four runs): through dsp::FFT
+    this transform is about twice as fast (512 points forward and back 0.87 against 2.1 us, 4096
+    points 9.0 against 15.8 us), in the convolution only 1 to 22 %, about 10 %, faster. That alone
+    would not keep it; what does is that FFTW, planned as JUCE plans it (in place, estimated,
+    unaligned), allocates and frees a buffer in every execution, so on the audio thread in every
+    block (the allocation tests see it).
 */
 class FastFourierTransform
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -72,6 +73,7 @@ AppSession::~AppSession()
 {
     app.stop (5000);
     jack.stop (3000);
+    windowManager.stop (3000);
 
     if (display != nullptr)
         XCloseDisplay (static_cast<Display*> (display));
@@ -128,6 +130,45 @@ bool AppSession::startDisplay()
         }
 
         xvfb.stop();
+    }
+
+    return false;
+}
+
+bool AppSession::startWindowManager()
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return false;
+
+    const auto env = TestProcess::environmentWith ({ { "DISPLAY", ":" + std::to_string (displayNumber) },
+                                                     { "HOME", home.getFullPathName().toStdString() },
+                                                     { "XDG_CONFIG_HOME", "<unset>" } });
+
+    if (! windowManager.start ({ "openbox", "--sm-disable" }, env, outputFolder.getChildFile ("openbox.log").getFullPathName().toStdString()))
+        return false;
+
+    // A window manager announces itself through a check window named on the root window.
+    const auto check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
+
+    for (int i = 0; i < 200 && windowManager.isRunning(); ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        const bool found = XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &remaining, &data) == Success
+                           && items == 1;
+
+        if (data != nullptr)
+            XFree (data);
+
+        if (found)
+            return true;
+
+        sleepMs (50);
     }
 
     return false;
@@ -197,11 +238,13 @@ std::vector<AppSession::Window> AppSession::listWindows() const
 {
     std::string out;
 
-    if (TestProcess::run ({ "xwininfo", "-root", "-children" }, displayEnvironment(), &out) != 0)
+    // The whole tree: under a window manager the program's windows are children of its frames.
+    if (TestProcess::run ({ "xwininfo", "-root", "-tree" }, displayEnvironment(), &out) != 0)
         return {};
 
-    // e.g.      0x200008 "Torvane - Vexa": ("Torvane - Vexa" "Torvane - Vexa")  436x388+585+410  +585+410
-    static const std::regex line (R"re(^\s+(0x[0-9a-f]+) "([^"]*)":.*?\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)re");
+    // e.g.      0x200008 "Torvane - Vexa": ("Torvane - Vexa" "Torvane - Vexa")  436x388+1+20  +585+410
+    // (size, place in the parent, place on the screen)
+    static const std::regex line (R"re(^\s+(0x[0-9a-f]+) "([^"]*)":.*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re");
     std::vector<Window> windows;
     std::istringstream lines (out);
 
@@ -426,16 +469,7 @@ std::map<std::string, std::string> AppSession::readSettings() const
 
 std::optional<StateChunk::State> AppSession::readStoredState() const
 {
-    const auto settings = readSettings();
-    const auto it = settings.find ("filterState");
-
-    if (it == settings.end())
-        return std::nullopt;
-
-    if (auto bytes = StateChunk::decodeText (it->second))
-        return StateChunk::readChunk (*bytes);
-
-    return std::nullopt;
+    return StateChunk::fromSettings (readSettings());
 }
 
 void AppSession::writeSettings (const std::map<std::string, std::string>& values) const

@@ -31,9 +31,15 @@ public:
     /** Starts Xvfb on a free display number; false when it does not come up. */
     bool startDisplay();
 
+    /** Starts openbox on the display and waits until it manages windows. */
+    bool startWindowManager();
+
     /** Starts a JACK server with the dummy driver under a unique name. */
     bool startJack();
     const std::string& getJackServerName() const { return jackServerName; }
+
+    /** Stops the session's JACK server (as if it crashed or its user quit it). */
+    void stopJack() { jack.stop (3000); }
 
     /** The JACK server name the application is told to use (one nobody runs, without startJack). */
     std::string appJackServerName() const { return jackServerName; }
@@ -99,5 +105,5 @@ private:
     void* display = nullptr; // the X connection kept open for the session
     int menuFailures = 0;
     std::string jackServerName;
-    TestProcess xvfb, jack, app;
+    TestProcess xvfb, windowManager, jack, app;
 };

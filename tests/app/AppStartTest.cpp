@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "JackProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -57,41 +58,102 @@ TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
 
 namespace
 {
-struct QuitSignal
+struct QuitPath
 {
     const char* name;
-    int number;
+    int signalNumber; // 0: Ctrl+Q in the main window
 };
 
-void PrintTo (const QuitSignal& s, std::ostream* os)
+void PrintTo (const QuitPath& p, std::ostream* os)
 {
-    *os << s.name;
+    *os << p.name;
 }
 
-class QuitBySignal : public testing::TestWithParam<QuitSignal>
+class QuitBy : public testing::TestWithParam<QuitPath>
 {
 };
 }
 
-TEST_P (QuitBySignal, SavesTheStateAndExitsCleanly)
+TEST_P (QuitBy, SavesTheStateAndExitsCleanly)
 {
     AppSession session (std::string ("QuitBy") + GetParam().name);
     ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startWindowManager()); // gives the window the keyboard focus
     ASSERT_TRUE (session.startApp());
-    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+    const auto window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
 
-    EXPECT_EQ (session.terminateApp (session.getApp(), GetParam().number), 0);
+    if (GetParam().signalNumber != 0)
+    {
+        EXPECT_EQ (session.terminateApp (session.getApp(), GetParam().signalNumber), 0);
+    }
+    else
+    {
+        session.xdotool ({ "windowactivate", "--sync", std::to_string (window->id) });
+        session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
+
+        int code = -1;
+        ASSERT_TRUE (session.getApp().waitForExit (15000, code));
+        EXPECT_EQ (code, 0);
+    }
 
     const auto settings = session.readSettings();
     EXPECT_EQ (settings.count ("filterState"), 1u);
     EXPECT_EQ (settings.count ("windowX"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P (Signals,
-                          QuitBySignal,
-                          testing::Values (QuitSignal { "SIGINT", SIGINT }, QuitSignal { "SIGTERM", SIGTERM }, QuitSignal { "SIGHUP", SIGHUP }),
+INSTANTIATE_TEST_SUITE_P (Paths,
+                          QuitBy,
+                          testing::Values (QuitPath { "SIGINT", SIGINT }, QuitPath { "SIGTERM", SIGTERM }, QuitPath { "SIGHUP", SIGHUP }, QuitPath { "CtrlQ", 0 }),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
+
+namespace
+{
+class AudioDeviceNotice : public testing::TestWithParam<bool>
+{
+};
+}
+
+// Unmuted, the strip is empty and takes no room: it shows only to say that no device opened.
+TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
+{
+    const bool withJack = GetParam();
+    AppSession session (std::string ("AudioDeviceNotice") + (withJack ? "WithJack" : "WithoutAServer"));
+    ASSERT_TRUE (session.startDisplay());
+
+    if (withJack)
+    {
+        ASSERT_TRUE (session.startJack());
+        JackProbe probe; // only to wait until the server answers
+        ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+    }
+
+    session.writeSettings ({ { "shouldMuteInput", "0" }, { "audioSetup", withJack ? AppSession::jackSetupXml() : "" } });
+
+    ASSERT_TRUE (session.startApp());
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+    std::this_thread::sleep_for (std::chrono::milliseconds (800));
+    const auto window = session.waitForWindow (mainTitle, 2000);
+    ASSERT_TRUE (window);
+
+    const auto image = session.screenshot ("window");
+    ASSERT_TRUE (image.isValid());
+    const auto corner = image.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB();
+
+    if (withJack)
+        EXPECT_NE (corner, 0xfffafad2u);
+    else
+        EXPECT_EQ (corner, 0xfffafad2u);
+
+    EXPECT_EQ (session.terminateApp(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Starts,
+                          AudioDeviceNotice,
+                          testing::Bool(),
+                          [] (const auto& info)
+                          { return std::string (info.param ? "WithJack" : "WithoutAServer"); });
 
 TEST (AppStart, QuitWhileTheMenuIsOpenClosesItFirst)
 {

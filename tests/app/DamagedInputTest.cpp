@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -11,17 +12,43 @@ struct DamagedCase
 {
     const char* name;
     const char* rawFile; // written as the whole settings file when set
-    const char* filterState; // else these two keys
+    std::string filterState; // else these two keys
     const char* audioSetup;
 };
 
-const DamagedCase damagedCases[] = {
-    { "GarbageFile", "\x01\x02garbage <PROPERTIES><VALUE name=\"windowX\" \xff\xfe", nullptr, nullptr },
-    { "NegativeByteCount", nullptr, "-1.abc", "" },
-    { "HugeByteCount", nullptr, "2000000000.A", "" },
-    { "DeviceThatDoesNotExist", nullptr, "", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"no-such-device\" audioInputDeviceName=\"no-such-device\"/>" },
-    { "DeviceTypeThatDoesNotExist", nullptr, "", "<DEVICESETUP deviceType=\"Imaginary\" audioOutputDeviceName=\"hw:99\"/>" },
-};
+// The settings' text form of a state chunk around any XML text.
+std::string stateText (const std::string& xml)
+{
+    std::vector<uint8_t> chunk { 0x56, 0x43, 0x32, 0x21 };
+
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back ((uint8_t) ((xml.size() >> (8 * i)) & 0xff));
+
+    chunk.insert (chunk.end(), xml.begin(), xml.end());
+    chunk.push_back (0);
+    return StateChunk::encodeText (chunk);
+}
+
+// Built on first use, after the framework and the other files' statics are up.
+const std::vector<DamagedCase>& damagedCases()
+{
+    static const std::string deeplyNested = "<?xml version=\"1.0\"?><PROPERTIES>" + juce::String::repeatedString ("<a>", 100000).toStdString();
+
+    static const std::vector<DamagedCase> cases = {
+        { "GarbageFile", "\x01\x02garbage <PROPERTIES><VALUE name=\"windowX\" \xff\xfe", {}, nullptr },
+        { "InstructionBeforeTextFile", "<?xml version=\"1.0\"?><PROPERTIES><?x?> ><", {}, nullptr },
+        { "DeeplyNestedFile", deeplyNested.c_str(), {}, nullptr },
+        { "NegativeByteCount", nullptr, "-1.abc", "" },
+        { "HugeByteCount", nullptr, "2000000000.A", "" },
+        { "InstructionBeforeTextState", nullptr, stateText ("<A><?x?> ><"), "" },
+        { "NanAmpGainState", nullptr, stateText ("<PARAMETERS><PARAM id=\"Amp-Gain\" value=\"nan\"/></PARAMETERS>"), "" },
+        { "InstructionBeforeTextAudioSetup", nullptr, "", "<DEVICESETUP><?x?> ><</DEVICESETUP>" },
+        { "DeviceThatDoesNotExist", nullptr, "", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"no-such-device\" audioInputDeviceName=\"no-such-device\"/>" },
+        { "DeviceTypeThatDoesNotExist", nullptr, "", "<DEVICESETUP deviceType=\"Imaginary\" audioOutputDeviceName=\"hw:99\"/>" },
+    };
+
+    return cases;
+}
 
 void PrintTo (const DamagedCase& c, std::ostream* os)
 {
@@ -61,7 +88,18 @@ TEST_P (DamagedInput, StartsShowsItsWindowAndExitsCleanly)
     ASSERT_TRUE (state);
     EXPECT_NEAR (state->params["Amp-Gain"], 0.0, 1e-9);
     EXPECT_EQ (state->rootAttributes["uiWidth"], "1000");
+
+    // A file that could not be read is kept, byte for byte, beside the new one.
+    const auto copies = session.getSettingsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged-*");
+    ASSERT_EQ (copies.size(), c.rawFile != nullptr ? 1 : 0);
+
+    if (c.rawFile != nullptr)
+    {
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (copies[0].loadFileAsData (kept));
+        EXPECT_TRUE (kept.matches (c.rawFile, std::strlen (c.rawFile)));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, DamagedInput, testing::ValuesIn (damagedCases), [] (const auto& info)
+INSTANTIATE_TEST_SUITE_P (Cases, DamagedInput, testing::ValuesIn (damagedCases()), [] (const auto& info)
                           { return std::string (info.param.name); });

@@ -59,7 +59,7 @@ protected:
 
         session->writeSettings (settings);
         ASSERT_TRUE (session->startApp());
-        locate (settings.count ("shouldMuteInput") == 0 || settings["shouldMuteInput"] != "0");
+        locate();
 
         if (withJack)
         {
@@ -71,12 +71,15 @@ protected:
         }
     }
 
-    void locate (bool muted)
+    /** The editor is the window's lower part: its height follows from the width, and whatever
+        lies above it is the notification strip (shown while the input is muted or no audio
+        device is open). */
+    void locate()
     {
         window = session->waitForWindow (mainTitle, 15000);
         ASSERT_TRUE (window);
-        const int strip = muted ? (int) (0.04f * (float) (window->bounds.getWidth() * 0.713f)) : 0;
-        editor.bounds = window->bounds.withTrimmedTop (strip);
+        editorHeight = (int) ((float) window->bounds.getWidth() * 0.713f);
+        editor.bounds = window->bounds.withTrimmedTop (window->bounds.getHeight() - editorHeight);
     }
 
     void clickAt (juce::Point<int> p)
@@ -96,6 +99,7 @@ protected:
     std::unique_ptr<AppSession> session;
     std::optional<AppSession::Window> window;
     EditorOnScreen editor;
+    int editorHeight = 0;
     JackProbe probe;
     juce::File browserLog;
 };
@@ -132,7 +136,7 @@ TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
 
 TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
 {
-    start ("AResizeKeepsTheAspect");
+    start ("AResizeKeepsTheAspect", { { "shouldMuteInput", "0" } }, true);
 
     if (HasFatalFailure())
         return;
@@ -142,7 +146,9 @@ TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
     window = session->waitForWindow (mainTitle, 3000);
     ASSERT_TRUE (window);
     EXPECT_EQ (window->bounds.getWidth(), 1200);
-    EXPECT_EQ (window->bounds.getHeight(), (int) (1200 * 0.713f));
+    locate();
+    EXPECT_EQ (editor.bounds.getHeight(), (int) (1200 * 0.713f));
+    EXPECT_EQ (window->bounds.getHeight() - editor.bounds.getHeight(), 0) << "unmuted and with a device: no strip";
     session->screenshot ("resized");
 
     EXPECT_EQ (session->terminateApp(), 0);
@@ -151,7 +157,7 @@ TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
     EXPECT_EQ (state->rootAttributes.at ("uiWidth"), "1200");
 
     ASSERT_TRUE (session->startApp());
-    locate (false);
+    locate();
     EXPECT_EQ (window->bounds.getWidth(), 1200);
     EXPECT_EQ (window->bounds.getHeight(), (int) (1200 * 0.713f));
     EXPECT_EQ (session->terminateApp(), 0);
@@ -218,7 +224,7 @@ TEST_F (EditorWindow, AfterAResetTheStripsSettingsButtonReachesTheNewEditor)
 
     ASSERT_TRUE (session->chooseOptionsItem (4));
     sleepMs (800);
-    locate (true);
+    locate();
 
     const auto before = session->screenshot ("after-reset");
     const auto strip = window->bounds.withHeight (editor.bounds.getY() - window->bounds.getY());

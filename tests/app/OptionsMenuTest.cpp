@@ -126,6 +126,64 @@ TEST (OptionsMenu, SaveLoadAndTheErrorBoxes)
     EXPECT_EQ (session.readSettings()["lastStateFile"], folder.getChildFile ("missing.state").getFullPathName().toStdString());
 }
 
+TEST (OptionsMenu, AFileThatIsNotASavedStateIsRefused)
+{
+    AppSession session ("AFileThatIsNotASavedStateIsRefused");
+    ASSERT_TRUE (session.startDisplay());
+
+    const auto folder = session.getRoot().getChildFile ("states");
+    folder.createDirectory();
+    const auto good = folder.getChildFile ("good.state");
+    const auto goodChunk = StateChunk::makeChunk ({ { "Amp-Gain", 0.8 } });
+    good.replaceWithData (goodChunk.data(), goodChunk.size());
+
+    struct NotAState
+    {
+        const char* fileName;
+        std::string contents;
+    };
+
+    const NotAState others[] = {
+        { "notes.txt", "just some text" },
+        { "other.xml", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"10\"/></PROPERTIES>" },
+        { "empty.state", "" },
+    };
+
+    ASSERT_TRUE (session.startApp());
+    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
+
+    session.setChooserAnswer (good);
+    ASSERT_TRUE (session.chooseOptionsItem (loadItem));
+
+    // The chooser reads its answer when it starts: the next answer waits until it has.
+    const auto chooserLog = session.getOutputFolder().getChildFile ("chooser.log");
+
+    for (int i = 0; i < 100 && ! chooserLog.existsAsFile(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    for (const auto& other : others)
+    {
+        SCOPED_TRACE (other.fileName);
+        const auto file = folder.getChildFile (other.fileName);
+        file.deleteFile();
+        ASSERT_TRUE (file.create()); // replaceWithData would delete the file for no data
+        ASSERT_TRUE (file.appendData (other.contents.data(), other.contents.size()));
+
+        session.setChooserAnswer (file);
+        ASSERT_TRUE (session.chooseOptionsItem (loadItem));
+        ASSERT_TRUE (session.waitForWindow ("Error whilst loading", 5000));
+        session.screenshot (std::string ("refused-") + other.fileName);
+        session.xdotool ({ "key", "Return" });
+        ASSERT_TRUE (session.waitForNoWindow ("Error whilst loading", 3000));
+    }
+
+    ASSERT_EQ (session.terminateApp(), 0);
+    EXPECT_NEAR (storedGain (session).value_or (-1), 0.8, 1e-6);
+    EXPECT_EQ (session.readSettings()["lastStateFile"], good.getFullPathName().toStdString());
+}
+
 TEST (OptionsMenu, ResetToDefaultStateRemovesTheStoredState)
 {
     AppSession session ("ResetToDefaultStateRemovesTheStoredState");

@@ -93,6 +93,19 @@ std::optional<StateChunk::State> StateChunk::readChunk (const std::vector<uint8_
     return state;
 }
 
+std::optional<StateChunk::State> StateChunk::fromSettings (const std::map<std::string, std::string>& settings)
+{
+    const auto it = settings.find ("filterState");
+
+    if (it == settings.end())
+        return std::nullopt;
+
+    if (auto bytes = decodeText (it->second))
+        return readChunk (*bytes);
+
+    return std::nullopt;
+}
+
 std::vector<uint8_t> StateChunk::makeChunk (const std::map<std::string, double>& params, int uiWidth, bool monoOn, bool tunerMuteOn)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiWidth=\"" + std::to_string (uiWidth)

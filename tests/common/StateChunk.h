@@ -24,6 +24,10 @@ struct State
 /** Bytes of a chunk to its parameters and root attributes; nullopt when it is no valid chunk. */
 std::optional<State> readChunk (const std::vector<uint8_t>& bytes);
 
+/** The state the application stored in its settings (key "filterState"); nullopt when there is
+    none or it is damaged. */
+std::optional<State> fromSettings (const std::map<std::string, std::string>& settings);
+
 /** A chunk with the given parameter values and the processor's three root attributes. */
 std::vector<uint8_t> makeChunk (const std::map<std::string, double>& params, int uiWidth = 1000, bool monoOn = true, bool tunerMuteOn = false);
 }

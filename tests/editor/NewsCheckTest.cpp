@@ -197,8 +197,10 @@ TEST_F (NewsCheck, WithNothingOnFileTheProductsClickStoresOne)
     EXPECT_EQ (storedText(), "1");
 }
 
-TEST_F (NewsCheck, ADamagedSettingsFileStillOpensTheSiteAndClearsTheDotsButStoresNothing)
+TEST_F (NewsCheck, ADamagedSettingsFileStillOpensTheSiteAndClearsTheDotsAndIsKeptAside)
 {
+    // The damaged file is moved aside and recreated with what could still be read (version 4),
+    // which the click must not lower.
     const juce::String damaged ("<Torvane-Vexa last_store_version_checked=\"4\"><open></Torvane-Vexa>");
     writeSettings (damaged);
     ScopedEnvironment news ("VEXA_NEWS_URL", std::string ("http://127.0.0.1:9/tw.json"));
@@ -212,5 +214,9 @@ TEST_F (NewsCheck, ADamagedSettingsFileStillOpensTheSiteAndClearsTheDotsButStore
 
     EXPECT_FALSE (dotsShown (editor));
     EXPECT_EQ (opened.size(), 1);
-    EXPECT_EQ (VexaPaths::getUserSettingsFolder().getChildFile ("Settings.xml").loadFileAsString(), damaged);
+    EXPECT_EQ (storedText(), "4");
+
+    const auto kept = VexaPaths::getUserSettingsFolder().findChildFiles (juce::File::findFiles, false, "Settings.xml.damaged-*");
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept.getFirst().loadFileAsString(), damaged);
 }

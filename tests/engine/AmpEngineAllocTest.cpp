@@ -2,83 +2,106 @@
 
 #include <gtest/gtest.h>
 
+#include "RealtimeGuard.h"
+
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
-
-// A counting global allocator: counts only on the thread that armed it, so the convolution's
-// loader thread and the test framework do not disturb the count.
-namespace
-{
-thread_local bool countingArmed = false;
-thread_local long allocationCount = 0;
-thread_local long deallocationCount = 0;
-
-void* allocate (std::size_t size, std::size_t alignment)
-{
-    if (countingArmed)
-        ++allocationCount;
-
-    if (size == 0)
-        size = 1;
-
-    void* p = nullptr;
-
-    if (alignment <= alignof (std::max_align_t))
-        p = std::malloc (size);
-    else if (posix_memalign (&p, alignment, size) != 0)
-        p = nullptr;
-
-    if (p == nullptr)
-        throw std::bad_alloc();
-
-    return p;
-}
-
-void release (void* p) noexcept
-{
-    if (p != nullptr && countingArmed)
-        ++deallocationCount;
-
-    std::free (p);
-}
-
-struct CountedScope
-{
-    CountedScope()
-    {
-        allocationCount = deallocationCount = 0;
-        countingArmed = true;
-    }
-
-    ~CountedScope() { countingArmed = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size, 0); }
-void* operator new[] (std::size_t size) { return allocate (size, 0); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+#include <thread>
 
 using namespace ampengine_test;
 
-TEST (AmpEngineAlloc, CountingAllocatorSeesAllocations)
+TEST (AmpEngineAlloc, TheGuardSeesEveryWayOfAllocating)
 {
-    long seen = 0;
+    struct Case
     {
-        CountedScope scope;
-        auto* v = new std::vector<float> (100);
-        delete v;
-        seen = allocationCount;
+        const char* name;
+        std::function<void()> allocateAndFree;
+    };
+
+    // Volatile pointers keep the compiler from pairing and removing the calls.
+    void* volatile p = nullptr;
+    juce::AudioBuffer<float> buffer (1, 16);
+
+    const Case cases[] = {
+        { "new and delete", [&]
+          { delete new std::vector<float> (100); } },
+        { "new[] and delete[]",
+          [&]
+          {
+        p = new float[100];
+        delete[] static_cast<float*> (p);
+         } },
+        { "aligned new and delete",
+          [&]
+          {
+        p = ::operator new (256, std::align_val_t (64));
+        ::operator delete (p, std::align_val_t (64));
+         } },
+               { "malloc and free", [&]
+                 { p = std::malloc (100); std::free (p); } },
+               { "calloc and free", [&]
+                 { p = std::calloc (10, 10); std::free (p); } },
+               { "realloc and free", [&]
+                 { p = std::realloc (nullptr, 100); p = std::realloc (p, 100000); std::free (p); } },
+               { "posix_memalign and free", [&]
+                 {
+        void* q = nullptr;
+        EXPECT_EQ (posix_memalign (&q, 64, 100), 0);
+        p = q;
+        std::free (p);
+                } },
+        { "aligned_alloc and free", [&]
+          { p = std::aligned_alloc (64, 128); std::free (p); } },
+        { "an AudioBuffer growing", [&]
+          { buffer.setSize (2, 8192, false, false, true); } },
+        { "a HeapBlock", [&]
+          {
+        juce::HeapBlock<float> block (1000, true);
+        p = block.get();
+         } },
+        };
+
+    for (const auto& c : cases)
+    {
+        long allocations = 0, deallocations = 0;
+        {
+            RealtimeGuard guard;
+            c.allocateAndFree();
+            allocations = guard.allocations();
+            deallocations = guard.deallocations();
+        }
+
+        EXPECT_GE (allocations, 1) << c.name;
+        EXPECT_GE (deallocations, c.name == std::string ("an AudioBuffer growing") ? 0 : 1) << c.name;
     }
-    EXPECT_GE (seen, 2);
+
+    // Another thread's allocations are not counted, so a loader thread cannot spoil a count.
+    std::atomic<bool> go { false }, done { false };
+    std::thread other (
+        [&]
+        {
+        while (! go)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 100; ++i)
+            delete new std::vector<float> (100);
+
+        done = true;
+    });
+
+    {
+        RealtimeGuard guard;
+        go = true;
+
+        while (! done)
+            std::this_thread::yield();
+
+        EXPECT_EQ (guard.allocations(), 0);
+    }
+
+    other.join();
 }
 
 TEST (AmpEngineAlloc, ProcessAllocatesNothing)
@@ -97,7 +120,7 @@ TEST (AmpEngineAlloc, ProcessAllocatesNothing)
 
         long allocations = 0, deallocations = 0;
         {
-            CountedScope scope;
+            RealtimeGuard guard;
             int start = 0, blockIndex = 0;
 
             while (start < length)
@@ -112,8 +135,8 @@ TEST (AmpEngineAlloc, ProcessAllocatesNothing)
                 ++blockIndex;
             }
 
-            allocations = allocationCount;
-            deallocations = deallocationCount;
+            allocations = guard.allocations();
+            deallocations = guard.deallocations();
         }
 
         EXPECT_EQ (allocations, 0);

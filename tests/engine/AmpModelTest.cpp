@@ -151,6 +151,18 @@ TEST (AmpModelWeights, TransposeShapes)
     EXPECT_EQ (row[0][191], 191.0f);
 }
 
+TEST (AmpModelWeights, RowsOfUnequalLengthAreRefusedBeforeTheyAreRead)
+{
+    const std::vector<std::vector<std::vector<float>>> ragged = {
+        { { 1, 2, 3 }, { 4 } },
+        { { 1 }, { 2, 3 } },
+        { { 1, 2 }, {} },
+    };
+
+    for (const auto& m : ragged)
+        EXPECT_THROW (transposeWeights (m), std::invalid_argument);
+}
+
 TEST (AmpModelWeights, StoredGateBlocksMapToMemoryOrder)
 {
     // Every stored value encodes where it came from: row r of weight_hh, column j holds r * 100 + j.

@@ -214,6 +214,18 @@ TEST (CabModelLoad, Documents)
           { d["in_shape"][1] = 3; },
           { false, false, false },
           "# dimensions: 3\nIncorrect input size!\n" },
+        { "empty in_shape", [] (nlohmann::json& d)
+          { d["in_shape"] = nlohmann::json::array(); },
+          { false, false, false },
+          "# dimensions: -1\nIncorrect input size!\n" },
+        { "in_shape beyond the int range", [] (nlohmann::json& d)
+          { d["in_shape"][1] = 1e300; },
+          { false, false, false },
+          "# dimensions: -1\nIncorrect input size!\n" },
+        { "first layer with an empty shape", [] (nlohmann::json& d)
+          { d["layers"][0]["shape"] = nlohmann::json::array(); },
+          { false, true, true },
+          "# dimensions: 2\nLayer: dense\n  Dims: -1\nWrong layer size! Expected: 16\n  activation: tanh\nWrong layer size! Expected: 16\nLayer: dense\n  Dims: 16\n  activation: tanh\nLayer: dense\n  Dims: 1\n" },
         { "no in_shape", [] (nlohmann::json& d)
           { d.erase ("in_shape"); },
           { false, false, false },

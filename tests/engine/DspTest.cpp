@@ -7,6 +7,7 @@
 #include "dsp/SecondOrderHPF.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -460,5 +461,102 @@ TEST (DspLanczosResampler, SineArrivesAtTheNewRate)
         for (int m = 64; m < k; ++m)
             worst = std::max (worst, std::abs ((double) out[(size_t) m] - std::sin (2.0 * pi * c.hz * m / (c.rate * c.ratio))));
         EXPECT_LT (worst, c.tolerance) << c.rate << " x " << c.ratio << " at " << c.hz;
+    }
+}
+
+TEST (DspLanczosResampler, EachCallYieldsExactlyTheOutputsWhoseKernelSupportHasArrived)
+{
+    // Output m stands at input time m * a / b (a / b = 1 / ratio, exact in binary here). It can be
+    // formed once the input at floor (m * a / b) + support has arrived, support being the kernel's
+    // half-width in input samples: 4, widened to 4 / ratio going down in rate. So after R inputs
+    // exactly ceil ((R - support) * b / a) outputs exist, whatever the call sizes.
+    struct Case
+    {
+        long long a, b; // input samples per output sample, as a / b
+        int support;
+    };
+    const Case cases[] = { { 1, 2, 4 }, { 5, 8, 4 }, { 5, 4, 5 }, { 2, 1, 8 } };
+    const int callSizes[] = { 1, 1, 2, 3, 1, 7, 64, 5, 1, 300, 13, 1, 1, 129, 2, 40 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "ratio " << c.b << " / " << c.a);
+        LanczosResampler r;
+        r.prepare (48000.0, (double) c.b / (double) c.a);
+        EXPECT_EQ (r.getLookahead(), c.support);
+
+        for (int pass = 0; pass < 2; ++pass) // the same again after a reset
+        {
+            std::vector<float> in (512, 0.1f), out (1200);
+            long long received = 0, produced = 0;
+
+            for (const int n : callSizes)
+            {
+                produced += r.process (in.data(), out.data(), n);
+                received += n;
+                const auto ready = std::max (0LL, received - c.support);
+                const auto expected = (ready * c.b + c.a - 1) / c.a;
+                ASSERT_EQ (produced, expected) << "after " << received << " inputs, pass " << pass;
+            }
+
+            r.reset();
+        }
+    }
+}
+
+TEST (DspLanczosResampler, AnImpulseComesOutCentredOnItsTimeAfterExactlyTheKernelSupport)
+{
+    struct Case
+    {
+        long long a, b; // input samples per output sample, as a / b
+        int support;
+    };
+    const Case cases[] = { { 1, 2, 4 }, { 5, 8, 4 }, { 5, 4, 5 }, { 2, 1, 8 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "ratio " << c.b << " / " << c.a);
+        LanczosResampler r;
+        r.prepare (48000.0, (double) c.b / (double) c.a);
+
+        // The impulse at input j lands exactly on output j * b / a.
+        const int j = (int) (20 * c.a);
+        const int centre = (int) (20 * c.b);
+
+        std::vector<float> y;
+        std::vector<int> arrivedWith; // for each output, the input index whose call produced it
+        float sample[1], produced[4];
+
+        for (int i = 0; i < j + 80; ++i)
+        {
+            sample[0] = i == j ? 1.0f : 0.0f;
+            const int k = r.process (sample, produced, 1);
+
+            for (int m = 0; m < k; ++m)
+            {
+                y.push_back (produced[m]);
+                arrivedWith.push_back (i);
+            }
+        }
+
+        ASSERT_GT ((int) y.size(), centre + 2 * c.support);
+        const auto peak = std::max_element (y.begin(), y.end()) - y.begin();
+        EXPECT_EQ (peak, centre);
+        EXPECT_EQ (arrivedWith[(size_t) centre], j + c.support);
+
+        // Symmetric about the centre, and nothing outside the kernel's support.
+        const int reach = std::min (centre, (int) y.size() - 1 - centre);
+
+        for (int d = 1; d <= reach; ++d)
+        {
+            const double distance = (double) d * (double) c.a / (double) c.b; // in input samples
+            EXPECT_NEAR (y[(size_t) (centre - d)], y[(size_t) (centre + d)], 1.0e-6f) << d;
+
+            if (distance >= c.support)
+            {
+                EXPECT_EQ (y[(size_t) (centre - d)], 0.0f) << d;
+                EXPECT_EQ (y[(size_t) (centre + d)], 0.0f) << d;
+            }
+        }
     }
 }

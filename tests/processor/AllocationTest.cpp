@@ -1,35 +1,6 @@
 #include "ProcessorTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts the allocations of the thread that asks for it, so processBlock can be shown to allocate nothing.
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationCount { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countingAllocations ? (++allocationCount, std::malloc (size == 0 ? 1 : size)) : std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return operator new (size, std::nothrow); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#include "RealtimeGuard.h"
 
 using namespace ProcessorTestSupport;
 
@@ -57,19 +28,21 @@ TEST (Allocation, ProcessBlockAllocatesNothing)
         juce::Random random (1);
         juce::MidiBuffer midi;
 
+        long allocations = 0, deallocations = 0;
+
         auto runBlocks = [&] (int count, int samples)
         {
             for (int b = 0; b < count; ++b)
             {
                 juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), 2, samples);
                 fillNoise (view, random, 0.2f);
-                countingAllocations = true;
+                RealtimeGuard guard;
                 p->processBlock (view, midi);
-                countingAllocations = false;
+                allocations += guard.allocations();
+                deallocations += guard.deallocations();
             }
         };
 
-        allocationCount = 0;
         runBlocks (50, c.block);
         runBlocks (5, c.block / 2 + 1); // shorter blocks than prepared
 
@@ -88,6 +61,7 @@ TEST (Allocation, ProcessBlockAllocatesNothing)
         p->monoOn = c.mono;
         runBlocks (10, c.block);
 
-        EXPECT_EQ (allocationCount.load(), 0);
+        EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (deallocations, 0);
     }
 }

@@ -16,17 +16,28 @@ juce::String textOf (const juce::MemoryBlock& chunk)
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
 
-// A chunk in the saved form around any XML text.
-juce::MemoryBlock chunkFromText (const juce::String& text)
+// A chunk in the saved form around any bytes, which need not be UTF-8.
+juce::MemoryBlock chunkFromBytes (const std::string& text)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+// The same around any XML text.
+juce::MemoryBlock chunkFromText (const juce::String& text)
+{
+    return chunkFromBytes (text.toStdString());
+}
+
+juce::String paramXml (const juce::String& id, const juce::String& valueAttributes)
+{
+    return "<PARAM id=\"" + id + "\" " + valueAttributes + "/>";
 }
 
 void restore (KorvelAudioProcessor& p, const juce::MemoryBlock& chunk)
@@ -241,4 +252,99 @@ TEST (PluginState, RestoredRootAttributesComeFirstAndTheSettingsKeepTheirPlaces)
     const auto text = textOf (chunkOf (p));
     EXPECT_TRUE (text.contains ("<PARAMETERS extra=\"x\" monoOn=\"0\" uiWidth=\"910\" tunerMuteOn=\"0\">")) << text;
     EXPECT_EQ (rawValue (p, ParameterIDs::cabOn), 0.0f);
+}
+
+// Chunks a damaged file or a hostile host could hand over: each restore finishes and changes
+// nothing, however the framework's XML reader would have fared with the text.
+TEST (PluginState, HostileTextsAreRefusedAndChangeNothing)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        { "instruction before text (endless loop in the framework's reader)", "<A><?x?> ><" },
+        { "the same inside the state", "<PARAMETERS uiWidth=\"900\"><?x?> ><</PARAMETERS>" },
+        { "100000 nested elements", "<PARAMETERS uiWidth=\"900\">" + juce::String::repeatedString ("<a>", 100000).toStdString() },
+        { "invalid UTF-8 in an attribute", "<PARAMETERS uiWidth=\"900\" x=\"\xff\xfe\"/>" },
+        { "a sequence cut at the end", "<PARAMETERS uiWidth=\"900\"/>\xe2\x82" },
+        { "an overlong form", "<PARAMETERS uiWidth=\"900\" x=\"\xc0\xaf\"/>" },
+        { "self-referring entity", "<!DOCTYPE a [<!ENTITY a \"&a;\">]><PARAMETERS uiWidth=\"&a;\"/>" },
+        { "a character reference beyond Unicode", "<PARAMETERS uiWidth=\"900\" x=\"&#x110000;\"/>" },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        KorvelAudioProcessor p;
+        makeDistinct (p);
+        restore (p, chunkFromBytes (text));
+        expectDistinct (p);
+    }
+}
+
+// A restored number that is not finite keeps the live value; the rest of the chunk is restored.
+TEST (PluginState, NonFiniteValuesKeepTheLiveValue)
+{
+    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e999", "-1e39" })
+    {
+        SCOPED_TRACE (text);
+        KorvelAudioProcessor p;
+        setParameter (p, ParameterIDs::ampGain, 0.9f);
+
+        restore (p, chunkFromText ("<PARAMETERS uiWidth=\"800\">" + paramXml (ParameterIDs::ampGain.getParamID(), "value=\"" + juce::String (text) + "\"") + paramXml (ParameterIDs::outputVolume.getParamID(), "value=\"-3\"") + "</PARAMETERS>"));
+
+        EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), 0.9f, 1e-6f);
+        EXPECT_TRUE (std::isfinite (p.apvts.getParameter (ParameterIDs::ampGain.getParamID())->getValue()));
+        EXPECT_NEAR (rawValue (p, ParameterIDs::outputVolume), -3.0f, 1e-6f);
+        EXPECT_EQ (p.uiWidth, 800);
+
+        const auto saved = textOf (chunkOf (p));
+        EXPECT_FALSE (saved.containsIgnoreCase ("nan") || saved.containsIgnoreCase ("inf")) << saved;
+    }
+}
+
+// What is saved is what plays: values clamped or unreadable on load, and duplicated attributes,
+// are written back as the live values, once each.
+TEST (PluginState, SavedValuesAreTheLiveValues)
+{
+    const auto ampGain = ParameterIDs::ampGain.getParamID();
+    const auto threshold = ParameterIDs::gateThreshold.getParamID();
+
+    struct Case
+    {
+        const char* what;
+        juce::String params;
+        float liveAmpGain, liveThreshold;
+    };
+
+    const Case cases[] = {
+        { "clamped", paramXml (ampGain, "value=\"7\"") + paramXml (threshold, "value=\"-145.383\""), 1.3f, -127.0f },
+        { "no number", paramXml (ampGain, "value=\"banana\"") + paramXml (threshold, "value=\"-12\""), 0.0f, -12.0f },
+        { "duplicated attributes", paramXml (ampGain, "value=\"0\" value=\"1.3\"") + paramXml (threshold, "value=\"-12\" value=\"5\""), 0.0f, -12.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KorvelAudioProcessor p;
+        restore (p, chunkFromText ("<PARAMETERS uiWidth=\"800\" uiWidth=\"900\">" + c.params + "</PARAMETERS>"));
+        EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), c.liveAmpGain, 1e-5f);
+        EXPECT_NEAR (rawValue (p, ParameterIDs::gateThreshold), c.liveThreshold, 1e-4f);
+        EXPECT_EQ (p.uiWidth, 800);
+
+        const auto saved = chunkOf (p);
+        const auto xml = juce::parseXML (textOf (saved));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumAttributes(), 3) << textOf (saved); // uiWidth, monoOn, tunerMuteOn
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            EXPECT_EQ (param->getNumAttributes(), 2) << textOf (saved);
+            auto* parameter = p.apvts.getParameter (param->getStringAttribute ("id"));
+            ASSERT_NE (parameter, nullptr);
+            EXPECT_NEAR (param->getDoubleAttribute ("value"), parameter->convertFrom0to1 (parameter->getValue()), 1e-4) << textOf (saved);
+        }
+
+        KorvelAudioProcessor reloaded;
+        restore (reloaded, saved);
+        EXPECT_NEAR (rawValue (reloaded, ParameterIDs::ampGain), c.liveAmpGain, 1e-5f);
+        EXPECT_NEAR (rawValue (reloaded, ParameterIDs::gateThreshold), c.liveThreshold, 1e-4f);
+    }
 }

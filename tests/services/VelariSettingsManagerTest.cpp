@@ -126,28 +126,80 @@ TEST_F (SettingsFileTest, ValuesAreWrittenThroughAndSurviveARestart)
     EXPECT_TRUE (settings.hasValue (key));
 }
 
-TEST_F (SettingsFileTest, ADamagedFileReadsZeroIgnoresWritesAndStaysAsItWas)
+// Files a full disk, a crash or a hostile hand could leave. Each one is kept under another name
+// (unless empty), reading finishes, the values still readable are used, and the file is writable again.
+TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndRecreatedWithWhatCanStillBeRead)
 {
-    const juce::String damagedFiles[] = {
-        "<?xml version=\"1.0\"?>\n<Torvane-Vexa last_store_version_checked=\"4",
-        "<Torvane-Vexa last_store_version_checked=\"4\"><open></Torvane-Vexa>",
-        "last_store_version_checked=4",
-        "",
+    struct Case
+    {
+        const char* what;
+        std::string contents;
+        int expectedValue;
+        bool keptAside;
     };
 
-    for (const auto& damaged : damagedFiles)
-    {
-        writeSettings (damaged);
+    const Case cases[] = {
+        { "truncated in the attribute", "<?xml version=\"1.0\"?>\n<Torvane-Vexa last_store_version_checked=\"4", 0, true },
+        { "unclosed child", "<Torvane-Vexa last_store_version_checked=\"4\"><open></Torvane-Vexa>", 4, true },
+        { "plain text", "last_store_version_checked=4", 0, true },
+        { "empty, as a full disk leaves it", "", 0, false },
+        { "instruction before text (endless loop in the framework's reader)",
+          "<?xml version=\"1.0\"?><Torvane-Vexa last_store_version_checked=\"5\"><?x?> ><",
+          5,
+          true },
+        { "100000 nested elements", "<Torvane-Vexa last_store_version_checked=\"6\">" + juce::String::repeatedString ("<a>", 100000).toStdString(), 6, true },
+        { "invalid UTF-8", "<Torvane-Vexa last_store_version_checked=\"7\"><b c=\"\xc3\x28\"/></Torvane-Vexa>", 7, true },
+        { "self-referring entity", "<!DOCTYPE a [<!ENTITY a \"&a;\">]><Torvane-Vexa last_store_version_checked=\"&a;\"/>", 0, true },
+        { "larger than any settings file", std::string (5 * 1024 * 1024, ' ') + "<Torvane-Vexa last_store_version_checked=\"8\"/>", 0, true },
+    };
 
-        auto& settings = reopen();
-        EXPECT_TRUE (settings.didLoadFail()) << damaged;
-        EXPECT_EQ (settings.getIntValue (key), 0) << damaged;
-        EXPECT_FALSE (settings.hasValue (key)) << damaged;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VelariSettingsManager::deleteInstance();
+        VexaPaths::getUserSettingsFolder().deleteRecursively();
+        ASSERT_TRUE (VexaPaths::getUserSettingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.contents.data(), c.contents.size()));
+
+        auto& settings = *VelariSettingsManager::getInstance();
+        EXPECT_FALSE (settings.didLoadFail());
+        EXPECT_EQ (settings.getIntValue (key), c.expectedValue);
+
+        const auto copies = VexaPaths::getUserSettingsFolder().findChildFiles (juce::File::findFiles, false, "Settings.xml.damaged-*");
+        ASSERT_EQ (copies.size(), c.keptAside ? 1 : 0);
+
+        if (c.keptAside)
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (copies[0].loadFileAsData (kept));
+            EXPECT_TRUE (kept.matches (c.contents.data(), c.contents.size()));
+        }
 
         settings.setIntValue (key, 9);
-        EXPECT_EQ (settings.getIntValue (key), 0) << damaged;
-        EXPECT_EQ (settingsFile().loadFileAsString(), damaged);
+        EXPECT_EQ (reopen().getIntValue (key), 9);
     }
+}
+
+TEST_F (SettingsFileTest, AReadOnlyFileIsNeverReplaced)
+{
+    const juce::String files[] = { "<Torvane-Vexa last_store_version_checked=\"3\"/>", "garbage" };
+
+    for (const auto& text : files)
+    {
+        SCOPED_TRACE (text);
+        settingsFile().setReadOnly (false);
+        writeSettings (text);
+        ASSERT_TRUE (settingsFile().setReadOnly (true));
+
+        auto& settings = reopen();
+        EXPECT_EQ (settings.getIntValue (key), text.startsWith ("<") ? 3 : 0);
+        settings.setIntValue (key, 9);
+
+        EXPECT_EQ (settingsFile().loadFileAsString(), text);
+        EXPECT_EQ (VexaPaths::getUserSettingsFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+
+    settingsFile().setReadOnly (false);
 }
 
 TEST_F (SettingsFileTest, AForeignRootNameIsAcceptedAndKeptOnRewrite)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -43,6 +44,18 @@ struct DocumentCase
     int acknowledged;
     int expectedVersion; // 0: no news
 };
+
+void expectNews (const WebsiteNews::WebsiteNewsInfo& news, const DocumentCase& c)
+{
+    if (c.expectedVersion == 0)
+    {
+        EXPECT_EQ (news, nullptr) << c.name;
+        return;
+    }
+
+    ASSERT_NE (news, nullptr) << c.name;
+    EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
+}
 }
 
 TEST (WebsiteNews, DecidesFromTheServedDocument)
@@ -82,18 +95,76 @@ TEST (WebsiteNews, DecidesFromTheServedDocument)
         TestHttpServer server (TestHttpServer::answering (c.status, c.body));
         const auto news = checkAgainst (server, c.acknowledged);
 
-        if (c.expectedVersion == 0)
-        {
-            EXPECT_EQ (news, nullptr) << c.name;
-        }
-        else
-        {
-            ASSERT_NE (news, nullptr) << c.name;
-            EXPECT_EQ (news->storeVersion, c.expectedVersion) << c.name;
-        }
+        expectNews (news, c);
 
         EXPECT_EQ (server.getRequestedPaths(), std::vector<std::string> { "/tw.json" }) << c.name;
     }
+}
+
+// Answers a hostile server on 127.0.0.1 could give: each is no news (or the news it holds), and
+// the worker survives them all.
+TEST (WebsiteNews, HostileAnswersAreNoNewsAndLeaveTheWorkerStanding)
+{
+    const auto nested = [] (const std::string& open, int times, const std::string& inner)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += open;
+
+        return text + inner;
+    };
+
+    const DocumentCase cases[] = {
+        { "60000 brackets (stack overflow in the framework's parser)", 200, std::string (60000, '['), 4, 0 },
+        { "60000 nested objects", 200, nested ("{\"a\":", 60000, "1"), 4, 0 },
+        { "news nested deeper than any news document", 200, nested ("[", 40, newsDocument ("9")), 4, 0 },
+        { "brackets inside a text are no nesting", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")" + std::string (1000, '[') + R"(" } } })", 4, 9 },
+        { "invalid UTF-8", 200, newsDocument ("9") + " \xc3", 4, 0 },
+        { "a NUL byte", 200, newsDocument ("9") + std::string (1, '\0'), 4, 0 },
+        { "a surrogate", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9, "Link": ")"
+                              "\xed\xa0\x80"
+                              R"(" } } })",
+          4,
+          0 },
+        { "an endless number", 200, newsDocument (std::string (60000, '9')), 4, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestHttpServer server (TestHttpServer::answering (c.status, c.body));
+        const auto news = checkAgainst (server, c.acknowledged);
+
+        expectNews (news, c);
+    }
+}
+
+// A body trickling in at 200 bytes a second would take 20 s; the request's time limit ends it.
+TEST (WebsiteNews, ATricklingAnswerIsCutAtTheTimeLimit)
+{
+    TestHttpServer server ([] (const TestHttpServer::Connection& c)
+                           {
+                               std::string body = newsDocument ("9");
+                               body += std::string (4000 - body.size(), ' ');
+
+                               if (! c.send ("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string (body.size()) + "\r\n\r\n"))
+                                   return;
+
+                               for (size_t sent = 0; sent < body.size() && ! c.server.isStopping(); sent += 20)
+                               {
+                                   if (! c.send (body.substr (sent, 20)))
+                                       return;
+
+                                   std::this_thread::sleep_for (100ms);
+                               } });
+
+    const auto started = std::chrono::steady_clock::now();
+    auto future = WebsiteNews::startNewsCheck (4, server.urlFor ("/tw.json"));
+
+    // The limit plus the time one small read can take at the slowest speed the connection accepts.
+    ASSERT_EQ (future.wait_for (std::chrono::milliseconds (WebsiteNews::requestTimeLimitMs) + 3s), std::future_status::ready);
+    EXPECT_EQ (future.get(), nullptr);
+    EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (WebsiteNews::requestTimeLimitMs));
 }
 
 TEST (WebsiteNews, NewsCarriesTheLink)

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** Points the XDG folders at a fresh temporary tree for one test. */
@@ -82,41 +85,165 @@ TEST (StandaloneSettingsFiles, MissingKeysFallBackToTheCommonFileWhichIsNeverWri
     EXPECT_TRUE (folders.userFile().existsAsFile());
 }
 
-TEST (StandaloneSettingsFiles, DamagedFileReadsAsEmptyAndStaysUntilSomethingValidIsWritten)
+namespace
 {
-    ScopedConfigFolders folders;
-    const char* damagedContents[] = {
-        "\x01\x02 this is not a settings file \xff",
-        "<PROPERTIES><VALUE name=\"windowX\" val=\"1",
-        "<OTHER><VALUE name=\"windowX\" val=\"12\"/></OTHER>",
+juce::Array<juce::File> damagedCopies (const ScopedConfigFolders& folders)
+{
+    return folders.userFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "Torvane - Vexa.settings.damaged-*");
+}
+
+void writeUserFile (const ScopedConfigFolders& folders, const std::string& contents)
+{
+    ASSERT_TRUE (folders.userFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (folders.userFile().replaceWithData (contents.data(), contents.size()));
+}
+} // namespace
+
+// Damaged and hostile user files: opening finishes, the bytes are kept aside once before anything
+// is written, the values still readable are used, and the next save writes a sound file with them.
+TEST (StandaloneSettingsFiles, DamagedFileIsKeptAsideAndItsReadableValuesAreUsed)
+{
+    const auto valueXml = std::string ("<VALUE name=\"windowX\" val=\"12\"/><VALUE name=\"filterState\" val=\"3.AAAA\"/>");
+
+    struct Case
+    {
+        const char* what;
+        std::string contents;
+        bool keptAside;
+        juce::StringArray readable; // keys whose value is still read
     };
 
-    for (auto* contents : damagedContents)
+    const Case cases[] = {
+        { "binary garbage", "\x01\x02 this is not a settings file \xff", true, {} },
+        { "truncated", "<PROPERTIES>" + valueXml + "<VALUE name=\"windowY\" val=\"3", true, { "windowX", "filterState" } },
+        { "foreign document", "<OTHER>" + valueXml + "</OTHER>", true, {} },
+        { "empty", "", false, {} },
+        { "instruction before text (endless loop in the framework's reader)", "<?xml version=\"1.0\"?><PROPERTIES>" + valueXml + "<?x?> ><", true, { "windowX", "filterState" } },
+        { "100000 nested elements", "<PROPERTIES>" + valueXml + juce::String::repeatedString ("<a>", 100000).toStdString(), true, { "windowX", "filterState" } },
+        { "invalid UTF-8", "<PROPERTIES>" + valueXml + "<VALUE name=\"x\" val=\"\xed\xa0\x80\"/></PROPERTIES>", true, { "windowX", "filterState" } },
+        { "self-referring entity", "<!DOCTYPE a [<!ENTITY a \"&a;\">]><PROPERTIES>" + valueXml + "</PROPERTIES>", true, {} },
+        { "the framework's compressed form", "CPRP\x1f\x8b\x08", true, {} },
+        { "larger than any settings file", "<PROPERTIES>" + valueXml + std::string (5 * 1024 * 1024, ' ') + "</PROPERTIES>", true, {} },
+    };
+
+    for (const auto& c : cases)
     {
-        folders.userFile().create();
-        folders.userFile().replaceWithText (contents);
-        const auto before = folders.userFile().loadFileAsString();
+        SCOPED_TRACE (c.what);
+        ScopedConfigFolders folders;
+        writeUserFile (folders, c.contents);
 
         {
             StandaloneSettingsFiles files;
             files.setStorageParameters (appOptions());
             auto* user = files.getUserSettings();
 
-            EXPECT_EQ (user->getIntValue ("windowX", -100), -100);
-            EXPECT_TRUE (user->getBoolValue ("shouldMuteInput", true));
-            EXPECT_TRUE (files.saveIfNeeded()); // nothing changed: nothing written
+            for (const auto* key : { "windowX", "filterState", "windowY" })
+                EXPECT_EQ (user->containsKey (key), c.readable.contains (key)) << key;
+
+            if (c.readable.contains ("windowX"))
+            {
+                EXPECT_EQ (user->getIntValue ("windowX"), 12);
+            }
+
+            const auto copies = damagedCopies (folders);
+            ASSERT_EQ (copies.size(), c.keptAside ? 1 : 0);
+
+            if (c.keptAside)
+            {
+                juce::MemoryBlock kept;
+                ASSERT_TRUE (copies[0].loadFileAsData (kept));
+                EXPECT_TRUE (kept.matches (c.contents.data(), c.contents.size()));
+            }
+
+            user->setValue ("shouldMuteInput", false);
+            EXPECT_TRUE (files.saveIfNeeded());
         }
 
-        EXPECT_EQ (folders.userFile().loadFileAsString(), before);
+        auto xml = juce::parseXML (folders.userFile());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+        EXPECT_EQ (xml->getNumChildElements(), c.readable.size() + 1);
+        EXPECT_EQ (damagedCopies (folders).size(), c.keptAside ? 1 : 0); // moved once only
+    }
+}
+
+// A value whose text the framework's XML reader would loop on is dropped, so that the save (which
+// hands every value to that reader) finishes; the other values stay.
+TEST (StandaloneSettingsFiles, AValueTheSaveCannotTakeIsDropped)
+{
+    ScopedConfigFolders folders;
+    writeUserFile (folders, "<PROPERTIES><VALUE name=\"windowX\" val=\"5\"/>"
+                            "<VALUE name=\"evil\" val=\"&lt;A&gt;&lt;?x?&gt; &gt;&lt;\"/></PROPERTIES>");
+
+    StandaloneSettingsFiles files;
+    files.setStorageParameters (appOptions());
+    auto* user = files.getUserSettings();
+
+    EXPECT_EQ (user->getIntValue ("windowX"), 5);
+    EXPECT_FALSE (user->containsKey ("evil"));
+    EXPECT_TRUE (files.saveIfNeeded());
+    EXPECT_TRUE (damagedCopies (folders).isEmpty());
+}
+
+TEST (StandaloneSettingsFiles, ASettingsPathThatIsNoRegularFileDoesNotBlockTheStart)
+{
+    ScopedConfigFolders folders;
+    ASSERT_TRUE (folders.userFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (mkfifo (folders.userFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    StandaloneSettingsFiles files;
+    files.setStorageParameters (appOptions());
+    files.getUserSettings()->setValue ("windowX", 1);
+    EXPECT_TRUE (files.saveIfNeeded());
+    EXPECT_TRUE (folders.userFile().existsAsFile());
+    EXPECT_EQ (damagedCopies (folders).size(), 1);
+}
+
+TEST (StandaloneSettingsFiles, AReadOnlyFileIsReadButNeverReplaced)
+{
+    const std::string contents[] = { "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>",
+                                     "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/><VALUE" };
+
+    for (const auto& text : contents)
+    {
+        SCOPED_TRACE (text);
+        ScopedConfigFolders folders;
+        writeUserFile (folders, text);
+        ASSERT_TRUE (folders.userFile().setReadOnly (true));
 
         {
             StandaloneSettingsFiles files;
             files.setStorageParameters (appOptions());
-            files.getUserSettings()->setValue ("windowX", 3);
+            auto* user = files.getUserSettings();
+            EXPECT_EQ (user->getIntValue ("windowX"), 12);
+            user->setValue ("windowX", 40);
+            files.saveIfNeeded();
         }
 
-        auto xml = juce::parseXML (folders.userFile());
-        ASSERT_NE (xml, nullptr) << contents;
-        EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+        EXPECT_EQ (folders.userFile().loadFileAsString().toStdString(), text);
+        EXPECT_TRUE (damagedCopies (folders).isEmpty());
+        folders.userFile().setReadOnly (false);
     }
+}
+
+TEST (StandaloneSettingsFiles, AnUnreadableFileIsKeptAside)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+
+    ScopedConfigFolders folders;
+    writeUserFile (folders, "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
+    ASSERT_EQ (chmod (folders.userFile().getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        StandaloneSettingsFiles files;
+        files.setStorageParameters (appOptions());
+        files.getUserSettings()->setValue ("windowY", 3);
+    }
+
+    const auto copies = damagedCopies (folders);
+    ASSERT_EQ (copies.size(), 1);
+    chmod (copies[0].getFullPathName().toRawUTF8(), 0600);
+    EXPECT_EQ (copies[0].loadFileAsString(), "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
+    EXPECT_TRUE (folders.userFile().existsAsFile());
 }

@@ -89,14 +89,20 @@ struct RecordingCallback : public juce::AudioIODeviceCallback
         channelCounts.push_back ({ numIn, numOut });
     }
 
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        ++starts;
+        startedSize = device->getCurrentBufferSizeSamples();
+        startedInputs = device->getActiveInputChannels().countNumberOfSetBits();
+    }
+
     void audioDeviceStopped() override { ++stops; }
 
     std::vector<int> lengths;
     std::vector<const float*> inputStarts;
     std::vector<float*> outputStarts;
     std::vector<std::pair<int, int>> channelCounts;
-    int starts = 0, stops = 0;
+    int starts = 0, stops = 0, startedSize = -1, startedInputs = -1;
 };
 }
 
@@ -138,6 +144,28 @@ TEST (CallbackMaxSizeEnforcer, SplitsLongBlocksIntoChunksOfTheBufferSize)
             EXPECT_EQ (recorder.channelCounts[i], std::make_pair (2, 2));
             position += recorder.lengths[i];
         }
+
+        enforcer.audioDeviceStopped();
+        EXPECT_EQ (recorder.stops, 1);
+    }
+}
+
+TEST (CallbackMaxSizeEnforcer, DeviceWithoutBufferSizeRunsAtAUsableSize)
+{
+    // A size of 0 would prepare the player, the processor and the silent input for nothing.
+    for (const int channels : { 2, 0 })
+    {
+        RecordingCallback recorder;
+        juce::VelariStandalonePluginHolder::CallbackMaxSizeEnforcer enforcer (recorder);
+        FakeDevice device (channels, channels, 0);
+        enforcer.audioDeviceAboutToStart (&device);
+
+        EXPECT_EQ (recorder.startedSize, 512);
+        EXPECT_EQ (recorder.startedInputs, channels);
+
+        juce::AudioBuffer<float> in (2, 1200), out (2, 1200);
+        enforcer.audioDeviceIOCallbackWithContext (in.getArrayOfReadPointers(), channels, out.getArrayOfWritePointers(), channels, 1200, {});
+        EXPECT_EQ (recorder.lengths, (std::vector<int> { 512, 512, 176 }));
 
         enforcer.audioDeviceStopped();
         EXPECT_EQ (recorder.stops, 1);
@@ -239,4 +267,49 @@ TEST (VelariStandalonePluginHolder, WithoutSettingsNothingIsReadOrWritten)
 TEST (VelariStandalonePluginHolder, InstanceOnlyWhenRunningStandaloneWithAWindow)
 {
     EXPECT_EQ (juce::VelariStandalonePluginHolder::getInstance(), nullptr);
+}
+
+namespace
+{
+/** Offers one FakeDevice, as a sound card plugged in while the program runs would. */
+class FakeDeviceType : public juce::AudioIODeviceType
+{
+public:
+    FakeDeviceType()
+        : AudioIODeviceType ("fake")
+    {
+    }
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return { "fake" }; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new FakeDevice (2, 2, 256); }
+};
+}
+
+TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
+{
+    NoJackServer noJack;
+    juce::PropertySet settings;
+    juce::VelariStandalonePluginHolder holder (&settings, false);
+
+    ASSERT_EQ (holder.deviceManager.getCurrentAudioDevice(), nullptr) << "this test needs a machine without a sound card";
+    EXPECT_TRUE ((bool) holder.getAudioDeviceMissingValue().getValue());
+
+    holder.deviceManager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    holder.deviceManager.setCurrentAudioDeviceType ("fake", true);
+    ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+
+    // The device manager announces the change asynchronously.
+    for (int i = 0; i < 50 && (bool) holder.getAudioDeviceMissingValue().getValue(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
+
+    // Told once: a device that goes away again does not bring the message back.
+    holder.deviceManager.closeAudioDevice();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
 }

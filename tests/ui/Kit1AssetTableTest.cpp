@@ -3,8 +3,11 @@
 #include <AssetData.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -13,83 +16,29 @@ struct Size
     int w, h;
 };
 
-// Every user-interface resource and the pixel size its layout expects (fonts have none).
+// Every user-interface resource and the pixel size its layout expects (fonts have none), from the
+// asset list that the build embeds and the artwork generator draws.
 std::map<std::string, Size> expectedResources()
 {
     std::map<std::string, Size> r;
+    std::ifstream list (VEXA_SOURCE_DIR "/resources/assets/asset-list.txt");
 
-    for (auto* font : { "Montserrat_Bold_ttf", "Montserrat_Light_ttf", "Montserrat_Medium_ttf", "Montserrat_Regular_ttf", "tuner_digital_font_ttf" })
-        r[font] = { 0, 0 };
-
-    for (auto* note : { "A", "Asharp", "B", "C", "Csharp", "D", "Dsharp", "E", "F", "Fsharp", "G", "Gsharp" })
-        r[std::string (note) + "_png"] = { 160, 108 };
-
-    for (auto* fine : { "finetune_down_down", "finetune_down_hover", "finetune_down_normal", "finetune_up_down", "finetune_up_hover", "finetune_up_normal" })
-        r[std::string (fine) + "_png"] = { 22, 22 };
-
-    r["Arrow_red_56x64_png"] = { 56, 64 };
-    r["Delete_button_51x51_png"] = { 51, 51 };
-    r["Dropdown_arrow_24x18_png"] = { 48, 36 };
-    r["Updown_arrow_24x18_png"] = { 22, 45 };
-    r["Mute_button_198x77px_png"] = { 198, 154 };
-    r["tuner_bg_png"] = { 2329, 670 };
-    r["background_png"] = { 2430, 1733 };
-    r["Settings_Logo_png"] = { 433, 471 };
-    for (auto* cab : { "CAB_off_hover_png", "CAB_png", "CAB_hover_png", "CAB_off_png" })
-        r[cab] = { 88, 82 };
-    r["FaderHandle_png"] = { 35, 35 };
-    r["FaderHandle_hover_png"] = { 35, 35 };
-    r["PowerSwitchDown2_8bit_png"] = { 345, 427 };
-    r["SettingsHover_png"] = { 99, 92 };
-    r["SettingsOff_png"] = { 99, 92 };
-    for (auto* tuner : { "TunerIcon_png", "TunerIcon_hover_png", "TunerIcon_down_png" })
-        r[tuner] = { 75, 75 };
-    r["Icon_OSX_512_png"] = { 512, 512 };
-    r["Icon_OSX_64_png"] = { 64, 64 };
-    r["Icon_Win_128_jpg"] = { 128, 128 };
-    r["Icon_OSX_128_png"] = { 128, 128 };
-    r["Icon_Win_1024_jpg"] = { 1024, 1024 };
-    r["Icon_OSX_1024_png"] = { 1024, 1024 };
-    r["MainMenu_Icon_png"] = { 981, 982 };
-
-    // LED strips: four frames of the size in the name, stacked vertically.
-    const std::pair<const char*, Size> leds[] = {
-        { "Led_0_104x56px_png", { 104, 56 } },
-        { "Led_1_105x58px_png", { 105, 58 } },
-        { "Led_2_104x59px_png", { 104, 59 } },
-        { "Led_3_105x61px_png", { 105, 61 } },
-        { "Led_4_105x63px_png", { 105, 63 } },
-        { "Led_5_108x65px_png", { 108, 65 } },
-        { "Led_6_108x66px_png", { 108, 66 } },
-        { "Led_7_105x68px_png", { 105, 68 } },
-        { "Led_8_109x71px_png", { 109, 71 } },
-        { "Led_9_109x72px_png", { 109, 72 } },
-        { "Led_10_100x77px_png", { 100, 77 } },
-        { "Led_n1_105x58px_png", { 105, 58 } },
-        { "Led_n2_105x59px_png", { 105, 59 } },
-        { "Led_n3_104x61px_png", { 104, 61 } },
-        { "Led_n4_108x63px_png", { 108, 63 } },
-        { "Led_n5_108x65px_png", { 108, 65 } },
-        { "Led_n6_108x66px_png", { 108, 66 } },
-        { "Led_n7_110x68px_png", { 110, 68 } },
-        { "Led_n8_110x71px_png", { 110, 71 } },
-        { "Led_n9_107x72px_png", { 107, 72 } },
-        { "Led_n10_100x77px_png", { 100, 77 } },
-    };
-    for (auto& [name, frame] : leds)
-        r[name] = { frame.w, 4 * frame.h };
-
-    char name[32];
-    for (int n = 0; n < 24; ++n)
+    for (std::string line; std::getline (list, line);)
     {
-        std::snprintf (name, sizeof (name), "Lamp_%04d_png", n);
-        r[name] = { 884, 951 };
+        if (line.empty() || line[0] == '#')
+            continue;
+
+        std::istringstream fields (line);
+        std::string path;
+        Size size { 0, 0 };
+        fields >> path >> size.w >> size.h;
+
+        // The table names a resource after its file: folder dropped, the dot made an underscore.
+        auto name = path.substr (path.find_last_of ('/') + 1);
+        std::replace (name.begin(), name.end(), '.', '_');
+        r[name] = size;
     }
-    for (int n = 0; n < 127; ++n)
-    {
-        std::snprintf (name, sizeof (name), "DialWithRef%04d_png", n);
-        r[name] = { 851, 1010 };
-    }
+
     return r;
 }
 

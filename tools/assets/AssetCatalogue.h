@@ -15,5 +15,8 @@ struct AssetSpec
     bool isJpeg() const { return fileName.endsWithIgnoreCase (".jpg"); }
 };
 
-/** Every picture of the user interface, in the order of the resource table. */
-std::vector<AssetSpec> makeAssetCatalogue();
+/** Every picture of the user interface, in the order of the resource table, read from the asset
+    list (resources/assets/asset-list.txt). Empty when the list cannot be read or a picture's
+    line is malformed.
+*/
+std::vector<AssetSpec> readAssetCatalogue (const juce::File& assetList);

@@ -78,10 +78,19 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    const juce::File assetList (VEXA_ASSET_LIST);
+    const auto catalogue = readAssetCatalogue (assetList);
+
+    if (catalogue.empty())
+    {
+        std::cerr << "no pictures listed in " << assetList.getFullPathName() << "\n";
+        return 1;
+    }
+
     // One picture after another: the framework's font rendering is not meant for several threads.
     int failures = 0;
 
-    for (auto& spec : makeAssetCatalogue())
+    for (auto& spec : catalogue)
     {
         if (! writeAsset (spec, fonts, outDir))
         {

@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "FloatWavWriter.h"
 #include "KorvelAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,6 +14,15 @@ juce::Result fail (const juce::String& message)
     return juce::Result::fail (message);
 }
 } // namespace
+
+bool OfflineRenderer::isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
 
 bool OfflineRenderer::isSameFile (const juce::File& a, const juce::File& b)
 {
@@ -101,6 +111,13 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
         return outcome;
     }
 
+    // A FIFO, a device or a directory given as the output is never deleted and replaced.
+    if (options.output.exists() && ! isRegularFile (options.output))
+    {
+        outcome.result = fail ("refusing to replace " + options.output.getFullPathName() + ", which is not a regular file");
+        return outcome;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
@@ -111,9 +128,33 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
         return outcome;
     }
 
-    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+    // The header's own count is not trusted: the samples must fit in the file.
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * juce::jmax (1, (int) reader->bitsPerSample / 8);
+
+    if (reader->lengthInSamples > options.input.getSize() / bytesPerFrame)
+    {
+        outcome.result = fail ("the file declares " + juce::String (reader->lengthInSamples) + " samples, more than its "
+                               + juce::String (options.input.getSize()) + " bytes can hold: " + options.input.getFullPathName());
+        return outcome;
+    }
+
+    if (reader->lengthInSamples >= (juce::int64) std::numeric_limits<int>::max() / 2)
     {
         outcome.result = fail ("input file is too long");
+        return outcome;
+    }
+
+    if (! options.sampleRate.has_value() && ! RenderOptions::isProcessingRate (reader->sampleRate))
+    {
+        outcome.result = fail ("the file's rate of " + juce::String (reader->sampleRate) + " Hz is outside "
+                               + RenderOptions::processingRateRange() + "; give --rate to resample it");
+        return outcome;
+    }
+
+    if (reader->sampleRate < minimumFileRate || reader->sampleRate > maximumFileRate)
+    {
+        outcome.result = fail ("cannot resample from the file's rate of " + juce::String (reader->sampleRate) + " Hz (files from "
+                               + juce::String (minimumFileRate) + " to " + juce::String (maximumFileRate) + " Hz are read)");
         return outcome;
     }
 
@@ -180,34 +221,33 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
 
     // Write beside the target first, so a failed write leaves no half file under the final name.
     const auto temp = options.output.getSiblingFile (options.output.getFileName() + ".partial");
+
+    if (temp.exists() && ! isRegularFile (temp))
+    {
+        outcome.result = fail ("refusing to replace " + temp.getFullPathName() + ", which is not a regular file");
+        return outcome;
+    }
+
     temp.deleteFile();
 
     {
-        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (temp);
+        juce::FileOutputStream stream (temp);
 
-        if (static_cast<juce::FileOutputStream*> (stream.get())->failedToOpen())
+        if (stream.failedToOpen())
         {
             outcome.result = fail ("cannot write " + options.output.getFullPathName());
             return outcome;
         }
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) outputs, 32, {}, 0));
+        auto written = FloatWavWriter::write (stream, result, rate);
 
-        if (writer == nullptr)
+        if (written.wasOk() && stream.getStatus().failed())
+            written = stream.getStatus();
+
+        if (written.failed())
         {
             temp.deleteFile();
-            outcome.result = fail ("cannot write a WAV file at " + juce::String (rate) + " Hz");
-            return outcome;
-        }
-
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (result, 0, result.getNumSamples()))
-        {
-            writer.reset();
-            temp.deleteFile();
-            outcome.result = fail ("writing " + options.output.getFullPathName() + " failed");
+            outcome.result = fail ("writing " + options.output.getFullPathName() + " failed: " + written.getErrorMessage());
             return outcome;
         }
     }

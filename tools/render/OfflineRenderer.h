@@ -27,6 +27,13 @@ public:
     /** Resamples every channel from one rate to another (filtered when going down). */
     static juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& source, double fromRate, double toRate);
 
+    /** The rates of files that are read (resampled when they are no processing rate). */
+    static constexpr double minimumFileRate = 1000.0;
+    static constexpr double maximumFileRate = 768000.0;
+
+    /** True for an existing regular file (or a link to one). */
+    static bool isRegularFile (const juce::File& file);
+
     /** True when both names lead to the same file on disk. */
     static bool isSameFile (const juce::File& a, const juce::File& b);
 };

@@ -73,9 +73,9 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             if (! nextValue (text))
                 return {};
 
-            if (! parseNumber (text, value) || value < 8000.0 || value > 384000.0)
+            if (! parseNumber (text, value) || ! isProcessingRate (value))
             {
-                error = "--rate wants a rate between 8000 and 384000 Hz, got \"" + text + "\"";
+                error = "--rate wants a rate from " + processingRateRange() + ", got \"" + text + "\"";
                 return {};
             }
 

@@ -20,4 +20,10 @@ struct RenderOptions
     static std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
 
     static juce::String usage();
+
+    /** The rates the processor is run at. */
+    static constexpr double minimumRate = 8000.0;
+    static constexpr double maximumRate = 384000.0;
+    static bool isProcessingRate (double rate) { return rate >= minimumRate && rate <= maximumRate; }
+    static juce::String processingRateRange() { return "8000 to 384000 Hz"; }
 };

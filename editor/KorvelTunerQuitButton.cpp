@@ -1,0 +1,14 @@
+#include "KorvelTunerQuitButton.h"
+
+#include "ImageLoaders.h"
+
+KorvelTunerQuitButton::KorvelTunerQuitButton()
+    : deleteImage (loadTunerImageAsset ("TunerDelete"))
+{
+}
+
+void KorvelTunerQuitButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (deleteImage.isValid() && ! g.getClipBounds().isEmpty())
+        g.drawImage (deleteImage, localFloatBounds, juce::RectanglePlacement::stretchToFit);
+}

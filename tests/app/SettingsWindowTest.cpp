@@ -1,0 +1,365 @@
+#include "AppSession.h"
+#include "JackProbe.h"
+#include "SignalAnalysis.h"
+#include "StateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The settings window driven by clicks, as a guitarist would: every position below is where the
+// editor's layout puts the control in an editor of the default size.
+namespace
+{
+const std::string mainTitle = "Torvane - Vexa";
+const std::string appClient = "Torvane - Vexa";
+constexpr float editorWidth = 1000.0f, editorHeight = 713.0f;
+constexpr int mutedStrip = 28; // the notification strip above an editor 713 high
+constexpr size_t recordFrames = 48000;
+constexpr size_t tailLength = 16384, tailStart = recordFrames - tailLength;
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+/** Where the standalone settings window's controls lie, in editor coordinates. */
+struct SettingsGeometry
+{
+    float w = 0.7f * editorWidth, h = 0.715f * editorHeight;
+    float x0 = 0.5f * (editorWidth - w), y0 = 0.5f * (editorHeight - h);
+    float strip = 0.038f * editorHeight;
+    float controlX = x0 + 0.275f * w;
+
+    // The device panel below the switch: a type row, then its rows separated by m.
+    float selectorY = y0 + 0.026f * h + strip + 0.05f * h + 0.015f * h;
+    float selectorHeight = h - (selectorY - y0) - 0.25f * h - 0.015f * h;
+    float a = 0.97f * 0.05f * h;
+    float panelY = selectorY + a + 1.0f;
+    float panelHeight = selectorHeight - a - 1.0f;
+    float m = (panelHeight - 10.0f * a) / 7.0f;
+
+    // The gate and input-mode panel in the bottom quarter, with its input-mode row shown.
+    float settingsY = y0 + 0.75f * h, settingsHeight = 0.25f * h;
+    float tick = 0.17f * settingsHeight;
+
+    juce::Point<float> muteButton() const { return { controlX + 0.1f * w, y0 + strip + 0.051f * h }; }
+    juce::Point<float> typeBox() const { return { controlX + 0.5f * 0.309f * w, selectorY + 0.5f * a }; }
+    juce::Point<float> inputBox() const { return { controlX + 0.5f * 0.515f * w, panelY + m + 0.5f * a }; }
+    juce::Point<float> outputBox() const { return { controlX + 0.5f * 0.515f * w, panelY + a + 2.0f * m + 0.5f * a }; }
+    juce::Point<float> bufferSizeBox() const { return { controlX + 0.5f * 0.309f * w, panelY + 9.0f * a + 6.0f * m + 0.5f * a }; }
+    juce::Point<float> gateOnTick() const { return { controlX + 0.5f * tick, settingsY + 0.46f * settingsHeight }; }
+    juce::Point<float> thresholdNearMaximum() const { return { controlX + 0.92f * 0.55f * w - 3.0f, settingsY + 0.78f * settingsHeight - 0.4f * 0.14f * settingsHeight }; }
+    juce::Point<float> inside() const { return { x0 + 0.03f * w, y0 + 0.5f * h }; }
+};
+
+class SettingsDriver
+{
+public:
+    SettingsDriver (AppSession& s, AppSession::Window w)
+        : session (s)
+        , window (w)
+    {
+    }
+
+    juce::Point<int> toScreen (juce::Point<float> editorPoint) const
+    {
+        return { window.bounds.getX() + juce::roundToInt (editorPoint.x), window.bounds.getY() + strip + juce::roundToInt (editorPoint.y) };
+    }
+
+    void click (juce::Point<float> editorPoint) const
+    {
+        const auto p = toScreen (editorPoint);
+        session.xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y) });
+        sleepMs (150);
+        session.xdotool ({ "click", "1" });
+        sleepMs (400);
+    }
+
+    /** Opens a box's list and clicks its entry `index` of `count`. */
+    bool choose (juce::Point<float> box, int index, int count) const
+    {
+        click (box);
+        const auto menu = session.waitForWindow ("menu", 3000);
+
+        if (! menu)
+            return false;
+
+        const auto& b = menu->bounds;
+        const auto y = b.getY() + (int) ((index + 0.5) * b.getHeight() / count);
+        session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y) });
+        sleepMs (250);
+        session.xdotool ({ "click", "1" });
+        const auto closed = session.waitForNoWindow ("menu", 3000);
+        sleepMs (800);
+        return closed;
+    }
+
+    juce::Colour pixel (const juce::Image& shot, juce::Point<float> editorPoint) const
+    {
+        const auto p = toScreen (editorPoint);
+        return shot.getPixelAt (p.x, p.y);
+    }
+
+    AppSession& session;
+    AppSession::Window window;
+    int strip = 0;
+    SettingsGeometry geometry;
+};
+
+bool waitForAppPorts (JackProbe& probe)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (probe.hasPort (appClient + ":out_2") && probe.hasPort (appClient + ":in_2"))
+            return true;
+
+        sleepMs (50);
+    }
+
+    return false;
+}
+
+/** Opens a probe on the session's server and wires it to the program's inputs and outputs. */
+bool connectProbe (AppSession& session, JackProbe& probe)
+{
+    if (! probe.open (session.getJackServerName(), 10000) || ! waitForAppPorts (probe) || ! probe.connectTo (appClient))
+        return false;
+
+    sleepMs (300);
+    return true;
+}
+
+/** Starts the program on the session's JACK server, unmuted, and opens the settings window from
+    the Options menu (with the input unmuted there is no strip). */
+std::optional<AppSession::Window> startAndOpenSettings (AppSession& session, std::map<std::string, std::string> settings = {})
+{
+    settings["audioSetup"] = AppSession::jackSetupXml();
+    settings["shouldMuteInput"] = "0";
+    session.writeSettings (settings);
+
+    if (! session.startApp())
+        return std::nullopt;
+
+    auto window = session.waitForWindow (mainTitle, 15000);
+
+    if (! window)
+        return std::nullopt;
+
+    sleepMs (1000);
+
+    if (! session.chooseOptionsItem (1))
+        return std::nullopt;
+
+    sleepMs (800);
+    return window;
+}
+
+/** Plays the signal into the application's inputs and returns the recording of its first output. */
+std::vector<float> playThrough (AppSession& session, JackProbe& probe, const std::vector<float>& signal, const std::string& name)
+{
+    probe.play (signal, recordFrames);
+    EXPECT_TRUE (probe.waitUntilDone (10000));
+    auto left = probe.getRecording (0);
+    session.getOutputFolder().getChildFile (name + ".f32").replaceWithData (left.data(), left.size() * sizeof (float));
+    return left;
+}
+
+double tailRms (const std::vector<float>& x)
+{
+    return SignalAnalysis::rms (x, tailStart, tailLength);
+}
+
+int jackBufferSize (const AppSession& session)
+{
+    std::string out;
+    TestProcess::run ({ "jack_bufsize" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } }), &out);
+    const auto digits = juce::String (out).retainCharacters ("0123456789");
+    return digits.getIntValue();
+}
+
+bool waitForJackServer (const AppSession& session)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        if (TestProcess::run ({ "jack_lsp" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } })) == 0)
+            return true;
+
+        sleepMs (100);
+    }
+
+    return false;
+}
+
+const juce::Colour windowColour (0xff252525);
+} // namespace
+
+TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
+{
+    AppSession session ("FirstStartJackDeviceAndMuteOffByClicksSurviveARestart");
+    ASSERT_TRUE (session.startDisplay());
+
+    // A first start without a JACK server: the program starts on whatever it finds (nothing here).
+    ASSERT_TRUE (session.startApp());
+    auto window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+
+    SettingsDriver driver (session, *window);
+    driver.strip = mutedStrip;
+    const auto& g = driver.geometry;
+
+    // The strip's "Settings" button.
+    session.xdotool ({ "mousemove", std::to_string (window->bounds.getX() + 958), std::to_string (window->bounds.getY() + 14), "click", "1" });
+    sleepMs (1500);
+    auto shot = session.screenshot ("settings-opened-from-the-strip");
+    ASSERT_TRUE (shot.isValid());
+    EXPECT_EQ (driver.pixel (shot, g.inside()), windowColour) << "the standalone settings window is not open";
+
+    // Both device types are offered although no JACK server runs; choosing JACK now finds no
+    // device and leaves the program responsive (the next click is served at once).
+    const auto before = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (driver.choose (g.typeBox(), 1, 2));
+    driver.click (g.outputBox());
+    EXPECT_TRUE (session.waitForWindow ("menu", 3000)) << "the output box's list did not open";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 8000u);
+    session.screenshot ("jack-without-server");
+    session.xdotool ({ "key", "Escape" });
+    EXPECT_TRUE (session.waitForNoWindow ("menu", 3000));
+
+    // The guitarist starts JACK afterwards: within a second its "system" client is listed, and
+    // is chosen as output and input.
+    ASSERT_TRUE (session.startJack());
+    ASSERT_TRUE (waitForJackServer (session));
+    sleepMs (2500);
+    ASSERT_TRUE (driver.choose (g.outputBox(), 0, 2));
+    ASSERT_TRUE (driver.choose (g.inputBox(), 0, 2));
+    session.screenshot ("jack-system-chosen");
+
+    // Feedback protection off: the strip goes, and the editor moves up by its height.
+    driver.click (g.muteButton());
+    sleepMs (800);
+    driver.strip = 0;
+    shot = session.screenshot ("mute-off");
+    EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
+
+    JackProbe probe;
+    ASSERT_TRUE (connectProbe (session, probe));
+
+    const auto tone = SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames);
+    EXPECT_GT (tailRms (playThrough (session, probe, tone, "first-run")), 2.0e-3);
+    probe.close();
+
+    EXPECT_EQ (session.terminateApp(), 0);
+
+    // No file was edited by the test: the program itself stored the choice.
+    const auto stored = session.readSettings();
+    EXPECT_EQ (stored.at ("shouldMuteInput"), "0");
+    EXPECT_NE (stored.at ("audioSetup").find ("deviceType=\"JACK\""), std::string::npos) << stored.at ("audioSetup");
+    EXPECT_NE (stored.at ("audioSetup").find ("audioOutputDeviceName=\"system\""), std::string::npos);
+    EXPECT_NE (stored.at ("audioSetup").find ("audioInputDeviceName=\"system\""), std::string::npos);
+
+    // After a restart the guitar is heard again without touching anything.
+    ASSERT_TRUE (session.startApp());
+    window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+    JackProbe again;
+    ASSERT_TRUE (connectProbe (session, again));
+    shot = session.screenshot ("after-restart");
+    EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
+    EXPECT_GT (tailRms (playThrough (session, again, tone, "after-restart")), 2.0e-3);
+    again.close();
+    EXPECT_EQ (session.terminateApp(), 0);
+}
+
+TEST (SettingsWindow, GateWithAHighThresholdSilencesAQuietTone)
+{
+    AppSession session ("GateWithAHighThresholdSilencesAQuietTone");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startJack());
+    ASSERT_TRUE (waitForJackServer (session));
+
+    const auto window = startAndOpenSettings (session, { { "filterState", StateChunk::encodeText (StateChunk::makeChunk ({ { "Gate-Enable", 0.0 }, { "Amp-Gain", 1.0 } })) } });
+    ASSERT_TRUE (window);
+    JackProbe probe;
+    ASSERT_TRUE (connectProbe (session, probe));
+
+    const auto quietTone = SignalAnalysis::sine (220.0, 48000.0, 0.02f, recordFrames);
+    const auto open = tailRms (playThrough (session, probe, quietTone, "gate-off"));
+    EXPECT_GT (open, 0.003);
+
+    SettingsDriver driver (session, *window);
+    const auto& g = driver.geometry;
+    driver.click (g.gateOnTick());
+    driver.click (g.thresholdNearMaximum());
+    session.xdotool ({ "mousemove", "1590", "1190" });
+    sleepMs (500);
+    session.screenshot ("gate-on-high-threshold");
+
+    const auto gated = tailRms (playThrough (session, probe, quietTone, "gate-on"));
+    EXPECT_LT (gated, open / 100.0) << "open " << open << ", gated " << gated;
+    probe.close();
+
+    EXPECT_EQ (session.terminateApp(), 0);
+    const auto state = StateChunk::readChunk (*StateChunk::decodeText (session.readSettings().at ("filterState")));
+    ASSERT_TRUE (state);
+    EXPECT_GT (state->params.at ("Gate-Enable"), 0.5);
+    EXPECT_GT (state->params.at ("Gate-Threshold"), 10.0);
+}
+
+TEST (SettingsWindow, BufferSizeBoxSetsTheJackPeriod)
+{
+    AppSession session ("BufferSizeBoxSetsTheJackPeriod");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startJack());
+    ASSERT_TRUE (waitForJackServer (session));
+    ASSERT_EQ (jackBufferSize (session), 256);
+
+    const auto window = startAndOpenSettings (session);
+    ASSERT_TRUE (window);
+
+    // The periods 16 to 4096: 512 is the sixth of nine.
+    SettingsDriver driver (session, *window);
+    ASSERT_TRUE (driver.choose (driver.geometry.bufferSizeBox(), 5, 9));
+    sleepMs (1000);
+    session.screenshot ("buffer-size-512");
+    EXPECT_EQ (jackBufferSize (session), 512);
+
+    // The program plays on at the new period.
+    JackProbe probe;
+    ASSERT_TRUE (connectProbe (session, probe));
+    EXPECT_GT (tailRms (playThrough (session, probe, SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames), "at-512")), 2.0e-3);
+    probe.close();
+    EXPECT_EQ (session.terminateApp(), 0);
+}
+
+TEST (SettingsWindow, DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup)
+{
+    AppSession session ("DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startJack());
+    ASSERT_TRUE (waitForJackServer (session));
+
+    // A working JACK setup chosen before (the settings as the program writes them).
+    const auto window = startAndOpenSettings (session);
+    ASSERT_TRUE (window);
+
+    // The server goes away; the panel still lists its client, which can no longer be opened.
+    session.stopJack();
+    sleepMs (1500);
+
+    SettingsDriver driver (session, *window);
+    ASSERT_TRUE (driver.choose (driver.geometry.inputBox(), 1, 2)); // "<< none >>": output alone
+    const auto box = session.waitForWindow ("Error when trying to open audio device!", 5000);
+    session.screenshot ("error-box");
+    ASSERT_TRUE (box) << "no error box";
+
+    // The program keeps running: the box goes with Return and the window is still there.
+    session.xdotool ({ "key", "Return" });
+    EXPECT_TRUE (session.waitForNoWindow ("Error when trying to open audio device!", 5000));
+    EXPECT_TRUE (session.waitForWindow (mainTitle, 2000));
+    EXPECT_TRUE (session.getApp().isRunning());
+
+    EXPECT_EQ (session.terminateApp(), 0);
+    EXPECT_EQ (session.readSettings().at ("audioSetup").find ("audioInputDeviceName=\"system\"") != std::string::npos, true)
+        << "the failed choice replaced the working setup: " << session.readSettings().at ("audioSetup");
+}
