@@ -1,5 +1,6 @@
 // The editor's drawing cost in software rendering at its default size, 1000 x 713: one full
-// repaint, and the repaint a meter tick asks for (the two meter strips only).
+// repaint, the repaint a meter tick asks for (the two meter strips only) and the one of a lamp
+// animation step (the lamp only) or of a knob turn (a new frame each time).
 #include "KorvelAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,47 @@ void BM_EditorMeterTickRepaint (benchmark::State& state)
     }
 }
 
+void BM_EditorLampStepRepaint (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& led = f.editor.bypassLed;
+    led.animatingUp = false;
+
+    for (auto _ : state)
+    {
+        // One animation step, then the repaint it asks for (the lamp's bounds only).
+        led.animating = true;
+        led.animatingUp = led.counter == led.maxFrame ? false : (led.counter == 0 ? true : led.animatingUp);
+        KorvelAudioProcessorEditor::stepBypassLed (led);
+
+        juce::Graphics g (f.image);
+        g.reduceClipRegion (led.getBounds());
+        f.editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (f.image.getPixelData());
+    }
+}
+
+void BM_EditorKnobTurnRepaint (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& knob = f.editor.gainKnob;
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        // A new film-strip frame on every repaint, as while the knob is dragged back and forth
+        // over a few frames (already decoded: a first decode of a frame costs ~10 ms more).
+        knob.setValue (knob.getMinimum() + (knob.getMaximum() - knob.getMinimum()) * (double) (60 + step++ % 8) / 126.0, juce::dontSendNotification);
+
+        juce::Graphics g (f.image);
+        g.reduceClipRegion (knob.getBounds());
+        f.editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (f.image.getPixelData());
+    }
+}
+
 BENCHMARK (BM_EditorFullRepaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorMeterTickRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorLampStepRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorKnobTurnRepaint)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -209,11 +209,7 @@ void KorvelAudioProcessorEditor::setLambdas()
         if (auto* holder = juce::VelariStandalonePluginHolder::getInstance())
         {
             // Guarded as well as cleared by the destructor: it must never reach a destroyed editor.
-            holder->onAudioSettingsRequested = [safeThis = juce::Component::SafePointer<KorvelAudioProcessorEditor> (this)]
-            {
-                if (safeThis != nullptr)
-                    safeThis->showStandaloneSettingsWindow();
-            };
+            holder->onAudioSettingsRequested = makeAudioSettingsAction (*this);
             installedAudioSettingsAction = true;
         }
 
@@ -247,6 +243,15 @@ void KorvelAudioProcessorEditor::setLambdas()
 
     backgroundVeil.callbackOnMouseDown = [this]
     { hidePopupWindows(); };
+}
+
+std::function<void()> KorvelAudioProcessorEditor::makeAudioSettingsAction (KorvelAudioProcessorEditor& editor)
+{
+    return [safeEditor = juce::Component::SafePointer<KorvelAudioProcessorEditor> (&editor)]
+    {
+        if (safeEditor != nullptr)
+            safeEditor->showStandaloneSettingsWindow();
+        };
 }
 
 void KorvelAudioProcessorEditor::hidePopupWindows()

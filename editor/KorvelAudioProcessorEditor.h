@@ -56,6 +56,10 @@ public:
     /** The "See our products" entry: opens the site, acknowledges the news, clears the dots. */
     void handleNewsEntryClick();
 
+    /** The action installed in the plugin holder's onAudioSettingsRequested: opens this editor's
+        standalone settings window, and does nothing once this editor is gone. */
+    static std::function<void()> makeAudioSettingsAction (KorvelAudioProcessorEditor& editor);
+
     /** One level-meter update with a new linear peak (1.0 = 0 dBFS). */
     static void updateMeter (LevelMeter& meter, float peak);
 

@@ -11,6 +11,22 @@ void BypassLed::paint (juce::Graphics& g)
 {
     lampImage = FilmStripFrames::loadLampFrame (frame);
 
-    if (lampImage.isValid())
-        g.drawImage (lampImage, localFloatBounds, juce::RectanglePlacement::stretchToFit);
+    if (! lampImage.isValid())
+        return;
+
+    const auto& b = localFloatBounds;
+    const int w = juce::roundToInt (b.getWidth()), h = juce::roundToInt (b.getHeight());
+
+    if (frame < 0 || frame >= (int) scaledFrames.size() || w <= 0 || h <= 0 || w * h > maxCachedFramePixels)
+    {
+        g.drawImage (lampImage, b, juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+
+    auto& cached = scaledFrames[(size_t) frame];
+
+    if (cached.source != lampImage || cached.scaled.getWidth() != w || cached.scaled.getHeight() != h)
+        cached = { lampImage, lampImage.rescaled (w, h, juce::Graphics::mediumResamplingQuality) }; // as a stretched draw would
+
+    g.drawImageAt (cached.scaled, juce::roundToInt (b.getX()), juce::roundToInt (b.getY()));
 }

@@ -9,8 +9,21 @@ void MainKnob::paint (juce::Graphics& g)
 
     frameImage = FilmStripFrames::loadKnobFrame (frame);
 
-    if (frameImage.isValid())
-        g.drawImage (frameImage, floatBounds, juce::RectanglePlacement::stretchToFit);
+    if (! frameImage.isValid())
+        return;
+
+    const int w = juce::roundToInt (floatBounds.getWidth()), h = juce::roundToInt (floatBounds.getHeight());
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (scaledSource != frameImage || scaledFrame.getWidth() != w || scaledFrame.getHeight() != h)
+    {
+        scaledSource = frameImage;
+        scaledFrame = frameImage.rescaled (w, h, juce::Graphics::mediumResamplingQuality); // as a stretched draw would
+    }
+
+    g.drawImageAt (scaledFrame, juce::roundToInt (floatBounds.getX()), juce::roundToInt (floatBounds.getY()));
 }
 
 void MainKnob::updateValueLabel()

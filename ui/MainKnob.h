@@ -17,5 +17,9 @@ public:
     juce::Image frameImage;
 
 private:
+    /** The last frame drawn, brought to the knob's size once: a repaint that does not turn the
+        knob (a neighbour's animation, a bubble) copies pixels instead of resampling. */
+    juce::Image scaledSource, scaledFrame;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainKnob)
 };

@@ -467,6 +467,11 @@ std::map<std::string, std::string> AppSession::readSettings() const
     return values;
 }
 
+std::optional<StateChunk::State> AppSession::readStoredState() const
+{
+    return StateChunk::fromSettings (readSettings());
+}
+
 void AppSession::writeSettings (const std::map<std::string, std::string>& values) const
 {
     juce::XmlElement xml ("PROPERTIES");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StateChunk.h"
 #include "TestProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -75,6 +76,9 @@ public:
 
     juce::File getSettingsFile() const;
     std::map<std::string, std::string> readSettings() const;
+
+    /** The processor state stored under "filterState", decoded; none when absent or malformed. */
+    std::optional<StateChunk::State> readStoredState() const;
     void writeSettings (const std::map<std::string, std::string>& values) const;
     void writeRawSettings (const std::string& contents) const;
 

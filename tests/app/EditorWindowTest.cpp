@@ -59,7 +59,7 @@ protected:
 
         session->writeSettings (settings);
         ASSERT_TRUE (session->startApp());
-        locate (settings.count ("shouldMuteInput") == 0 || settings["shouldMuteInput"] != "0");
+        locate();
 
         if (withJack)
         {
@@ -71,12 +71,15 @@ protected:
         }
     }
 
-    void locate (bool muted)
+    /** The editor is the window's lower part: its height follows from the width, and whatever
+        lies above it is the notification strip (shown while the input is muted or no audio
+        device is open). */
+    void locate()
     {
         window = session->waitForWindow (mainTitle, 15000);
         ASSERT_TRUE (window);
-        const int strip = muted ? (int) (0.04f * (float) (window->bounds.getWidth() * 0.713f)) : 0;
-        editor.bounds = window->bounds.withTrimmedTop (strip);
+        editorHeight = (int) ((float) window->bounds.getWidth() * 0.713f);
+        editor.bounds = window->bounds.withTrimmedTop (window->bounds.getHeight() - editorHeight);
     }
 
     void clickAt (juce::Point<int> p)
@@ -96,23 +99,11 @@ protected:
     std::unique_ptr<AppSession> session;
     std::optional<AppSession::Window> window;
     EditorOnScreen editor;
+    int editorHeight = 0;
     JackProbe probe;
     juce::File browserLog;
 };
 
-std::optional<StateChunk::State> storedState (const AppSession& session)
-{
-    const auto settings = session.readSettings();
-    const auto it = settings.find ("filterState");
-
-    if (it == settings.end())
-        return std::nullopt;
-
-    if (auto bytes = StateChunk::decodeText (it->second))
-        return StateChunk::readChunk (*bytes);
-
-    return std::nullopt;
-}
 } // namespace
 
 TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
@@ -138,14 +129,14 @@ TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
     EXPECT_EQ (pixel (image, { window->bounds.getX() + 2, window->bounds.getY() + 1 }).getARGB(), 0xfffafad2u);
 
     EXPECT_EQ (session->terminateApp(), 0);
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->rootAttributes.at ("uiWidth"), "1000");
 }
 
 TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
 {
-    start ("AResizeKeepsTheAspect");
+    start ("AResizeKeepsTheAspect", { { "shouldMuteInput", "0" } }, true);
 
     if (HasFatalFailure())
         return;
@@ -155,16 +146,18 @@ TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
     window = session->waitForWindow (mainTitle, 3000);
     ASSERT_TRUE (window);
     EXPECT_EQ (window->bounds.getWidth(), 1200);
-    EXPECT_EQ (window->bounds.getHeight(), (int) (1200 * 0.713f));
+    locate();
+    EXPECT_EQ (editor.bounds.getHeight(), (int) (1200 * 0.713f));
+    EXPECT_EQ (window->bounds.getHeight() - editor.bounds.getHeight(), 0) << "unmuted and with a device: no strip";
     session->screenshot ("resized");
 
     EXPECT_EQ (session->terminateApp(), 0);
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->rootAttributes.at ("uiWidth"), "1200");
 
     ASSERT_TRUE (session->startApp());
-    locate (false);
+    locate();
     EXPECT_EQ (window->bounds.getWidth(), 1200);
     EXPECT_EQ (window->bounds.getHeight(), (int) (1200 * 0.713f));
     EXPECT_EQ (session->terminateApp(), 0);
@@ -231,7 +224,7 @@ TEST_F (EditorWindow, AfterAResetTheStripsSettingsButtonReachesTheNewEditor)
 
     ASSERT_TRUE (session->chooseOptionsItem (4));
     sleepMs (800);
-    locate (true);
+    locate();
 
     const auto before = session->screenshot ("after-reset");
     const auto strip = window->bounds.withHeight (editor.bounds.getY() - window->bounds.getY());
@@ -281,7 +274,7 @@ TEST_F (EditorWindow, FootswitchBypassesToTheDelayedInputAndTheLampGoesDark)
     probe.close();
     EXPECT_EQ (session->terminateApp(), 0);
 
-    const auto state = storedState (*session);
+    const auto state = session->readStoredState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->params.at ("Bypass"), 0.0);
 }

@@ -10,11 +10,6 @@ namespace
 {
 const std::string mainTitle = "Torvane - Vexa";
 
-std::optional<StateChunk::State> storedState (const AppSession& session)
-{
-    return StateChunk::fromSettings (session.readSettings());
-}
-
 void writeChunkFile (const juce::File& file, const std::vector<uint8_t>& chunk)
 {
     file.replaceWithData (chunk.data(), chunk.size());
@@ -66,7 +61,7 @@ TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
     EXPECT_NE (settings["audioSetup"].find ("deviceType=\"JACK\""), std::string::npos) << settings["audioSetup"];
     EXPECT_EQ (settings["lastStateFile"], stateFile.getFullPathName().toStdString());
 
-    auto state = storedState (session);
+    auto state = session.readStoredState();
     ASSERT_TRUE (state);
 
     for (const auto& [id, value] : chosen)
@@ -103,7 +98,7 @@ TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
     EXPECT_EQ (settings["windowX"], "120");
     EXPECT_EQ (settings["windowY"], "140");
 
-    state = storedState (session);
+    state = session.readStoredState();
     ASSERT_TRUE (state);
 
     for (const auto& [id, value] : chosen)

@@ -261,3 +261,21 @@ TEST (EditorControls, OpeningZeroesTheInputAndOutputPeaksButNotTheGatePeak)
     EXPECT_EQ (processor.gateLevel.load(), 0.25f);
     EXPECT_EQ (processor.outputLevel.load(), 0.0f);
 }
+
+TEST (EditorControls, TheAudioSettingsActionOpensTheStandaloneWindowAndNothingOnceTheEditorIsGone)
+{
+    auto processor = makeStandaloneProcessor();
+    auto editor = std::make_unique<KorvelAudioProcessorEditor> (*processor);
+    const auto action = KorvelAudioProcessorEditor::makeAudioSettingsAction (*editor);
+
+    editor->tunerWindow.setVisible (true);
+    editor->tunerWindow.onWindowOpen();
+    action();
+    EXPECT_TRUE (editor->standaloneSettingsWindow.isVisible());
+    EXPECT_TRUE (editor->backgroundVeil.isVisible());
+    EXPECT_FALSE (editor->tunerWindow.isVisible()) << "the tuner closes first";
+    EXPECT_FALSE (processor->tunerActive.load());
+
+    editor.reset();
+    action(); // the holder outlives the editor: its button may still run the action
+}
