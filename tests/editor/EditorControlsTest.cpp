@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ParameterIDs.h"
-#include "../ui/Kit2TestSupport.h"
+#include "../ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -94,9 +94,9 @@ TEST (EditorControls, PressingAnyControlOrTheBareBackgroundClosesTheDropDownFirs
     for (const auto& [name, target] : targets)
     {
         editor.burgerMenu.setVisible (true);
-        target->mouseDown (kit2::mouseEvent (*target));
+        target->mouseDown (uitest::mouseEvent (*target));
         EXPECT_FALSE (editor.burgerMenu.isVisible()) << name;
-        target->mouseUp (kit2::mouseEvent (*target));
+        target->mouseUp (uitest::mouseEvent (*target));
     }
 }
 
@@ -167,7 +167,7 @@ TEST (EditorControls, MenuEntriesOpenTheirPopupsOverTheVeilAndAVeilClickClosesTh
         EXPECT_TRUE (editor.backgroundVeil.isVisible()) << e.name;
         EXPECT_FALSE (e.popup.getBounds().isEmpty()) << e.name;
 
-        editor.backgroundVeil.mouseDown (kit2::mouseEvent (editor.backgroundVeil));
+        editor.backgroundVeil.mouseDown (uitest::mouseEvent (editor.backgroundVeil));
         EXPECT_FALSE (e.popup.isVisible()) << e.name;
         EXPECT_FALSE (editor.backgroundVeil.isVisible()) << e.name;
     }

@@ -1,4 +1,4 @@
-#include "../ui/Kit2TestSupport.h"
+#include "../ui/UiTestSupport.h"
 #include "TunerTestSupport.h"
 
 namespace
@@ -14,7 +14,7 @@ struct ControlRig : TunerRig
 
     juce::TextEditor* openEntry()
     {
-        control().mouseDoubleClick (kit2::mouseEvent (control(), kit2::mods(), 2));
+        control().mouseDoubleClick (uitest::mouseEvent (control(), uitest::mods(), 2));
         return control().pitchValueLabel.getCurrentTextEditor();
     }
 

@@ -1,4 +1,4 @@
-#include "../ui/Kit2TestSupport.h"
+#include "../ui/UiTestSupport.h"
 #include "TunerTestSupport.h"
 
 #include <vector>
@@ -102,11 +102,11 @@ TEST (TunerWindow, LedsFollowTheDeviation)
         SCOPED_TRACE (c.name);
         TunerRig rig;
         auto& window = *rig.window;
-        window.backgroundImage = kit2::solidImage (juce::Colours::black);
+        window.backgroundImage = uitest::solidImage (juce::Colours::black);
         showNote (window, c.deviation, c.ledOffset);
         window.noNote = c.noNote;
 
-        const auto image = kit2::snapshot (window);
+        const auto image = uitest::snapshot (window);
 
         for (int i = 0; i < KorvelTunerWindow::ledCount; ++i)
         {
@@ -117,7 +117,7 @@ TEST (TunerWindow, LedsFollowTheDeviation)
                     expected = colour;
 
             const auto p = centreOf (window.ledBounds[(size_t) i]);
-            EXPECT_TRUE (kit2::near (image.getPixelAt (p.x, p.y), expected, 4))
+            EXPECT_TRUE (uitest::near (image.getPixelAt (p.x, p.y), expected, 4))
                 << "LED " << i << " shows " << image.getPixelAt (p.x, p.y).toDisplayString (true) << ", expected " << expected.toDisplayString (true);
         }
     }
@@ -155,23 +155,23 @@ TEST (TunerWindow, InTuneMarkAndNotePicture)
         SCOPED_TRACE (c.name);
         TunerRig rig;
         auto& window = *rig.window;
-        window.backgroundImage = kit2::solidImage (juce::Colours::black);
-        window.inTuneImage = kit2::solidImage (markColour);
-        window.currentNoteImage = kit2::solidImage (noteColour);
+        window.backgroundImage = uitest::solidImage (juce::Colours::black);
+        window.inTuneImage = uitest::solidImage (markColour);
+        window.currentNoteImage = uitest::solidImage (noteColour);
         showNote (window, c.deviation, c.ledOffset);
         window.noNote = c.noNote;
         window.noteName = c.noteName;
 
         EXPECT_EQ (window.isInTune(), c.mark);
 
-        const auto image = kit2::snapshot (window);
+        const auto image = uitest::snapshot (window);
         const float w = TunerRig::width, h = TunerRig::height;
         const float a = 0.024f * w, n = 0.155f * h;
         const auto markCentre = juce::Point<float> (0.5f * w, 0.5872f * h + 0.5f * 1.143f * a).roundToInt();
         const auto noteCentre = juce::Point<float> (0.5f * w + 0.2f * 1.481f * n, 0.755f * h).roundToInt();
 
-        EXPECT_EQ (kit2::near (image.getPixelAt (markCentre.x, markCentre.y), markColour), c.mark);
-        EXPECT_EQ (kit2::near (image.getPixelAt (noteCentre.x, noteCentre.y), noteColour), c.note);
+        EXPECT_EQ (uitest::near (image.getPixelAt (markCentre.x, markCentre.y), markColour), c.mark);
+        EXPECT_EQ (uitest::near (image.getPixelAt (noteCentre.x, noteCentre.y), noteColour), c.note);
     }
 }
 
@@ -230,18 +230,18 @@ TEST (TunerWindow, MuteSwitchReportsItsStateAndShowsIt)
     { reported.push_back (on); };
 
     const auto off = juce::Colour (0xff102030), on = juce::Colour (0xffe04040);
-    window.tunerMuteButton.offImage = kit2::solidImage (off);
-    window.tunerMuteButton.onImage = kit2::solidImage (on);
+    window.tunerMuteButton.offImage = uitest::solidImage (off);
+    window.tunerMuteButton.onImage = uitest::solidImage (on);
     auto centre = [&window]
     {
-        const auto image = kit2::snapshot (window.tunerMuteButton);
+        const auto image = uitest::snapshot (window.tunerMuteButton);
         return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
     };
 
-    EXPECT_TRUE (kit2::near (centre(), off));
+    EXPECT_TRUE (uitest::near (centre(), off));
     window.tunerMuteButton.triggerClick();
     rig.pump();
-    EXPECT_TRUE (kit2::near (centre(), on));
+    EXPECT_TRUE (uitest::near (centre(), on));
     window.tunerMuteButton.triggerClick();
     rig.pump();
 

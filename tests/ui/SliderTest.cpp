@@ -2,7 +2,7 @@
 
 #include "GateHorizontalSlider.h"
 #include "HorizontalFader.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 
 namespace
 {
@@ -39,11 +39,11 @@ struct SliderRig
 
 juce::MouseEvent press (juce::Component& c, int modifiers = 0)
 {
-    return kit2::mouseEvent (c, kit2::mods (modifiers));
+    return uitest::mouseEvent (c, uitest::mods (modifiers));
 }
 }
 
-TEST (Kit2HorizontalFader, HandleAndBubbleFollowTheProportion)
+TEST (HorizontalFader, HandleAndBubbleFollowTheProportion)
 {
     const auto handleColour = juce::Colour (0xff20c020);
 
@@ -51,19 +51,19 @@ TEST (Kit2HorizontalFader, HandleAndBubbleFollowTheProportion)
     for (const double p : { 0.0, 0.5, 1.0 })
     {
         SliderRig<HorizontalFader> rig (-24.0, 12.0, 0.0, 0.0);
-        rig.slider.handleImage = kit2::solidImage (handleColour);
-        rig.slider.hoverHandleImage = kit2::solidImage (juce::Colours::red);
+        rig.slider.handleImage = uitest::solidImage (handleColour);
+        rig.slider.hoverHandleImage = uitest::solidImage (juce::Colours::red);
         rig.setProportion (p);
 
         const float centre = 0.25f + 170.0f * (float) p + 15.0f;
-        const auto image = kit2::snapshot (rig.slider);
-        const auto columns = kit2::columnsOf (image, 20, handleColour);
+        const auto image = uitest::snapshot (rig.slider);
+        const auto columns = uitest::columnsOf (image, 20, handleColour);
 
         SCOPED_TRACE (testing::Message() << "p " << p);
         EXPECT_NEAR (columns.getStart(), centre - 15.0f, 1.0f);
         EXPECT_NEAR (columns.getEnd() + 1, centre + 15.0f, 1.0f);
-        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt ((int) centre, 2))); // 5 above the handle's top
-        EXPECT_TRUE (kit2::near (image.getPixelAt ((int) centre, 7), handleColour));
+        EXPECT_TRUE (uitest::isTransparent (image.getPixelAt ((int) centre, 2))); // 5 above the handle's top
+        EXPECT_TRUE (uitest::near (image.getPixelAt ((int) centre, 7), handleColour));
 
         rig.bubble.setVisible (true);
         rig.slider.updateValueLabel();
@@ -72,7 +72,7 @@ TEST (Kit2HorizontalFader, HandleAndBubbleFollowTheProportion)
     }
 }
 
-TEST (Kit2GateHorizontalSlider, TriangleAndOffsetBubble)
+TEST (GateHorizontalSlider, TriangleAndOffsetBubble)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
@@ -89,18 +89,18 @@ TEST (Kit2GateHorizontalSlider, TriangleAndOffsetBubble)
         rig.setProportion (c.p);
 
         const float centre = 0.25f + 178.0f * (float) c.p + 11.0f;
-        const auto image = kit2::snapshot (rig.slider);
+        const auto image = uitest::snapshot (rig.slider);
 
         // The flat side is on top (y = 20 - 9.35), the tip points down to y = 29.35.
-        const auto top = kit2::columnsOf (image, 11, palette->colours[14]);
-        const auto tip = kit2::columnsOf (image, 26, palette->colours[14]);
+        const auto top = uitest::columnsOf (image, 11, palette->colours[14]);
+        const auto tip = uitest::columnsOf (image, 26, palette->colours[14]);
 
         SCOPED_TRACE (testing::Message() << "p " << c.p);
         EXPECT_NEAR (top.getStart(), centre - 11.0f, 1.5f);
         EXPECT_NEAR (top.getEnd() + 1, centre + 11.0f, 1.5f);
         EXPECT_NEAR ((tip.getStart() + tip.getEnd() + 1) / 2.0f, centre, 1.0f);
         EXPECT_LT (tip.getLength(), 6);
-        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt ((int) centre, 8)));
+        EXPECT_TRUE (uitest::isTransparent (image.getPixelAt ((int) centre, 8)));
 
         rig.bubble.setVisible (true);
         rig.slider.updateValueLabel();
@@ -110,7 +110,7 @@ TEST (Kit2GateHorizontalSlider, TriangleAndOffsetBubble)
     }
 }
 
-TEST (Kit2GateHorizontalSlider, DisabledThumbTurnsDark)
+TEST (GateHorizontalSlider, DisabledThumbTurnsDark)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
@@ -120,23 +120,23 @@ TEST (Kit2GateHorizontalSlider, DisabledThumbTurnsDark)
         rig.setProportion (0.5);
         rig.parent.setEnabled (enabled);
 
-        const auto image = kit2::snapshot (rig.slider);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (100, 15), palette->colours[enabled ? 14 : 15]));
+        const auto image = uitest::snapshot (rig.slider);
+        EXPECT_TRUE (uitest::near (image.getPixelAt (100, 15), palette->colours[enabled ? 14 : 15]));
     }
 }
 
-TEST (Kit2PopupLabelSlider, ValueChangeEndsAKeptBubbleAndMovesAVisibleOne)
+TEST (PopupLabelSlider, ValueChangeEndsAKeptBubbleAndMovesAVisibleOne)
 {
     SliderRig<HorizontalFader> rig (-12.0, 6.0, 0.1, 0.0);
     rig.slider.setValue (-6.0, juce::dontSendNotification);
 
     // Option-click resets to the default and keeps the bubble.
-    rig.slider.mouseDown (press (rig.slider, kit2::alt));
+    rig.slider.mouseDown (press (rig.slider, uitest::alt));
     EXPECT_DOUBLE_EQ (rig.slider.getValue(), 0.0);
     EXPECT_TRUE (rig.bubble.isVisible());
     EXPECT_TRUE (rig.bubble.keepVisible);
     EXPECT_TRUE (rig.bubble.isTimerRunning());
-    rig.slider.mouseUp (press (rig.slider, kit2::alt));
+    rig.slider.mouseUp (press (rig.slider, uitest::alt));
 
     // A change from elsewhere (automation) updates the text, moves it and ends the kept state.
     const float before = rig.bubbleX();
@@ -157,18 +157,18 @@ TEST (Kit2PopupLabelSlider, ValueChangeEndsAKeptBubbleAndMovesAVisibleOne)
     EXPECT_EQ (rig.bubble.getBounds(), hiddenBounds);
 }
 
-TEST (Kit2PopupLabelSlider, DragAfterResetHidesOnRelease)
+TEST (PopupLabelSlider, DragAfterResetHidesOnRelease)
 {
     SliderRig<HorizontalFader> rig (-12.0, 6.0, 0.1, 0.0);
     rig.slider.setValue (-6.0, juce::dontSendNotification);
 
-    rig.slider.mouseDown (press (rig.slider, kit2::alt));
-    rig.slider.mouseUp (press (rig.slider, kit2::alt));
+    rig.slider.mouseDown (press (rig.slider, uitest::alt));
+    rig.slider.mouseUp (press (rig.slider, uitest::alt));
     EXPECT_TRUE (rig.bubble.keepVisible);
 
     const auto start = juce::Point<float> (100.0f, 20.0f);
-    rig.slider.mouseDown (kit2::mouseEvent (rig.slider, start));
-    auto drag = kit2::mouseEvent (rig.slider, { 160.0f, 20.0f });
+    rig.slider.mouseDown (uitest::mouseEvent (rig.slider, start));
+    auto drag = uitest::mouseEvent (rig.slider, { 160.0f, 20.0f });
     rig.slider.mouseDrag (drag.withNewPosition (juce::Point<float> (160.0f, 20.0f)));
     rig.slider.mouseUp (drag);
 
@@ -176,7 +176,7 @@ TEST (Kit2PopupLabelSlider, DragAfterResetHidesOnRelease)
     EXPECT_FALSE (rig.bubble.keepVisible);
 }
 
-TEST (Kit2PopupLabelSlider, KeysStepByTheInterval)
+TEST (PopupLabelSlider, KeysStepByTheInterval)
 {
     struct Case
     {
@@ -190,7 +190,7 @@ TEST (Kit2PopupLabelSlider, KeysStepByTheInterval)
 
         EXPECT_TRUE (rig.slider.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
         EXPECT_NEAR (rig.slider.getValue(), c.afterPageUp, 1.0e-9);
-        EXPECT_FALSE (rig.slider.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey, juce::ModifierKeys (kit2::shift), 0)));
+        EXPECT_FALSE (rig.slider.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey, juce::ModifierKeys (uitest::shift), 0)));
         EXPECT_TRUE (rig.slider.keyPressed (juce::KeyPress (juce::KeyPress::endKey)));
         EXPECT_DOUBLE_EQ (rig.slider.getValue(), c.maximum);
         EXPECT_TRUE (rig.slider.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
@@ -198,7 +198,7 @@ TEST (Kit2PopupLabelSlider, KeysStepByTheInterval)
     }
 }
 
-TEST (Kit2PopupLabelSlider, WithoutBubbleNothingBreaks)
+TEST (PopupLabelSlider, WithoutBubbleNothingBreaks)
 {
     HorizontalFader fader;
     fader.setRange (-12.0, 6.0, 0.1);
@@ -206,8 +206,8 @@ TEST (Kit2PopupLabelSlider, WithoutBubbleNothingBreaks)
 
     fader.mouseEnter (press (fader));
     fader.timerCallback();
-    fader.mouseDown (press (fader, kit2::alt));
-    fader.mouseUp (press (fader, kit2::alt));
+    fader.mouseDown (press (fader, uitest::alt));
+    fader.mouseUp (press (fader, uitest::alt));
     fader.mouseExit (press (fader));
     fader.setValue (3.0, juce::sendNotificationSync);
     fader.mouseDoubleClick (press (fader));

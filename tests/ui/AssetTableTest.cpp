@@ -50,7 +50,7 @@ juce::Image decode (const char* name)
 }
 } // namespace
 
-TEST (Kit1AssetTable, HoldsExactlyTheInterfaceResources)
+TEST (AssetTable, HoldsExactlyTheInterfaceResources)
 {
     const auto expected = expectedResources();
     ASSERT_EQ (expected.size(), 222u); // 5 fonts and 217 images
@@ -67,7 +67,7 @@ TEST (Kit1AssetTable, HoldsExactlyTheInterfaceResources)
     EXPECT_EQ (AssetData::namedResourceListSize, (int) wanted.size()); // no duplicates
 }
 
-TEST (Kit1AssetTable, EveryImageDecodesAtItsLayoutSize)
+TEST (AssetTable, EveryImageDecodesAtItsLayoutSize)
 {
     for (auto& [name, size] : expectedResources())
     {
@@ -81,7 +81,7 @@ TEST (Kit1AssetTable, EveryImageDecodesAtItsLayoutSize)
     }
 }
 
-TEST (Kit1AssetTable, FileTypesMatchTheNames)
+TEST (AssetTable, FileTypesMatchTheNames)
 {
     for (auto& [name, size] : expectedResources())
     {
@@ -100,7 +100,7 @@ TEST (Kit1AssetTable, FileTypesMatchTheNames)
     }
 }
 
-TEST (Kit1AssetTable, LookupByNameGivesTheEmbeddedBytes)
+TEST (AssetTable, LookupByNameGivesTheEmbeddedBytes)
 {
     int size = -1;
     const auto* bold = AssetData::getNamedResource ("Montserrat_Bold_ttf", size);
@@ -129,7 +129,7 @@ TEST (Kit1AssetTable, LookupByNameGivesTheEmbeddedBytes)
     EXPECT_EQ (size, 0);
 }
 
-TEST (Kit1AssetTable, FontsHaveTheirFamilies)
+TEST (AssetTable, FontsHaveTheirFamilies)
 {
     const std::tuple<const char*, const char*, const char*> fonts[] = {
         { "Montserrat_Bold_ttf", "Montserrat", "Bold" },

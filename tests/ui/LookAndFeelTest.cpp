@@ -40,7 +40,7 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 }
 
 /** Sets the default look for the framework widgets of a test, like the editor does. */
-struct Kit1LookAndFeel : public ::testing::Test
+struct LookAndFeel : public ::testing::Test
 {
     void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel (&lf); }
     void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
@@ -50,7 +50,7 @@ struct Kit1LookAndFeel : public ::testing::Test
 };
 } // namespace
 
-TEST_F (Kit1LookAndFeel, WidgetColoursComeFromThePalette)
+TEST_F (LookAndFeel, WidgetColoursComeFromThePalette)
 {
     const std::pair<int, int> colours[] = {
         { juce::Label::textColourId, 62 },
@@ -73,7 +73,7 @@ TEST_F (Kit1LookAndFeel, WidgetColoursComeFromThePalette)
     EXPECT_FLOAT_EQ (lf.getComboBoxFont (box).getHeight(), 24.0f);
 }
 
-TEST_F (Kit1LookAndFeel, TickBoxGeometry)
+TEST_F (LookAndFeel, TickBoxGeometry)
 {
     juce::Component owner;
     // 20 x 20 at the origin: box (2, 2, 16, 16), tick (5.6, 10) - (9, 13) - (14.4, 7).
@@ -97,7 +97,7 @@ TEST_F (Kit1LookAndFeel, TickBoxGeometry)
     EXPECT_TRUE (pixelIs (empty, 18, 18, backdrop)); // the box's corner is rounded off
 }
 
-TEST_F (Kit1LookAndFeel, LevelMeterSegments)
+TEST_F (LookAndFeel, LevelMeterSegments)
 {
     // 140 x 20: p = 1, corner 3, segment 19.714, dividers 2.24 wide at 1 + k x 19.714.
     const auto white = p (54), track = p (53), divider = p (0), red = p (13);
@@ -127,7 +127,7 @@ TEST_F (Kit1LookAndFeel, LevelMeterSegments)
     EXPECT_TRUE (pixelIs (silent, 0, 10, backdrop)); // the padding stays clear
 }
 
-TEST_F (Kit1LookAndFeel, ButtonShowsItsNameAndSinksWhenPressed)
+TEST_F (LookAndFeel, ButtonShowsItsNameAndSinksWhenPressed)
 {
     juce::TextButton button ("OK", "tooltip");
     button.setButtonText ("a different text");
@@ -166,7 +166,7 @@ TEST_F (Kit1LookAndFeel, ButtonShowsItsNameAndSinksWhenPressed)
     EXPECT_NE (snapshot (button).getPixelAt (12, 20), up.getPixelAt (12, 20)); // the name is what is drawn
 }
 
-TEST_F (Kit1LookAndFeel, ToggleLooksTheSameOnAndOffAndGreysWhenDisabled)
+TEST_F (LookAndFeel, ToggleLooksTheSameOnAndOffAndGreysWhenDisabled)
 {
     juce::Component parent;
     juce::ToggleButton toggle ("Mute");
@@ -203,7 +203,7 @@ TEST_F (Kit1LookAndFeel, ToggleLooksTheSameOnAndOffAndGreysWhenDisabled)
     EXPECT_TRUE (near (brightestInk (snapshot (toggle)), p (64), 6));
 }
 
-TEST_F (Kit1LookAndFeel, TextEditorBackgroundExceptForThePitchField)
+TEST_F (LookAndFeel, TextEditorBackgroundExceptForThePitchField)
 {
     juce::TextEditor editor ("anything");
     editor.setSize (100, 30);
@@ -218,7 +218,7 @@ TEST_F (Kit1LookAndFeel, TextEditorBackgroundExceptForThePitchField)
     EXPECT_TRUE (pixelIs (pitch, 50, 15, backdrop));
 }
 
-TEST_F (Kit1LookAndFeel, PopupItemsAndCategoryChevron)
+TEST_F (LookAndFeel, PopupItemsAndCategoryChevron)
 {
     const juce::Rectangle<int> area (0, 0, 200, 40);
     // Chevron: g = 12, l = 7.2, left = 200 - 7.2 - 5.76, from (187.04, 14) to (194.24, 20) to (187.04, 26).
@@ -252,7 +252,7 @@ TEST_F (Kit1LookAndFeel, PopupItemsAndCategoryChevron)
     EXPECT_FALSE (sameImage (item ("Out_category", false), item ("Outs_category", false)));
 }
 
-TEST_F (Kit1LookAndFeel, ComboBoxClosedIsDarkWithADownwardChevron)
+TEST_F (LookAndFeel, ComboBoxClosedIsDarkWithADownwardChevron)
 {
     juce::ComboBox box;
     box.setSize (200, 40);

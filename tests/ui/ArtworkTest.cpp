@@ -61,7 +61,7 @@ double pointerAngle (const juce::Image& frame)
 }
 } // namespace
 
-TEST (Kit1Artwork, KnobPointerTurnsLinearlyFromMinimumToMaximum)
+TEST (Artwork, KnobPointerTurnsLinearlyFromMinimumToMaximum)
 {
     double previous = -1000.0;
     for (int n = 0; n < 127; ++n)
@@ -75,7 +75,7 @@ TEST (Kit1Artwork, KnobPointerTurnsLinearlyFromMinimumToMaximum)
     }
 }
 
-TEST (Kit1Artwork, KnobFramesAreAllDifferentAndClearOutsideTheKnob)
+TEST (Artwork, KnobFramesAreAllDifferentAndClearOutsideTheKnob)
 {
     std::set<std::string> contents;
     for (int n = 0; n < 127; ++n)
@@ -91,7 +91,7 @@ TEST (Kit1Artwork, KnobFramesAreAllDifferentAndClearOutsideTheKnob)
     EXPECT_EQ (contents.size(), 127u);
 }
 
-TEST (Kit1Artwork, LampBrightensStrictlyFromDarkToLit)
+TEST (Artwork, LampBrightensStrictlyFromDarkToLit)
 {
     double previous = -1.0;
     for (int n = 0; n < 24; ++n)
@@ -112,7 +112,7 @@ TEST (Kit1Artwork, LampBrightensStrictlyFromDarkToLit)
     EXPECT_GT (lit.getBrightness(), 0.8f);
 }
 
-TEST (Kit1Artwork, LedStripFramesShareOneShapeWithRisingBrightness)
+TEST (Artwork, LedStripFramesShareOneShapeWithRisingBrightness)
 {
     const char* strips[] = { "Led_0_104x56px_png", "Led_1_105x58px_png", "Led_2_104x59px_png", "Led_3_105x61px_png", "Led_4_105x63px_png", "Led_5_108x65px_png", "Led_6_108x66px_png", "Led_7_105x68px_png", "Led_8_109x71px_png", "Led_9_109x72px_png", "Led_10_100x77px_png", "Led_n1_105x58px_png", "Led_n2_105x59px_png", "Led_n3_104x61px_png", "Led_n4_108x63px_png", "Led_n5_108x65px_png", "Led_n6_108x66px_png", "Led_n7_110x68px_png", "Led_n8_110x71px_png", "Led_n9_107x72px_png", "Led_n10_100x77px_png" };
 
@@ -139,7 +139,7 @@ TEST (Kit1Artwork, LedStripFramesShareOneShapeWithRisingBrightness)
     }
 }
 
-TEST (Kit1Artwork, FootswitchOverlayMatchesTheBackgroundOutsideTheSwitch)
+TEST (Artwork, FootswitchOverlayMatchesTheBackgroundOutsideTheSwitch)
 {
     const auto background = decode ("background_png");
     const auto overlay = decode ("PowerSwitchDown2_8bit_png");
@@ -179,7 +179,7 @@ TEST (Kit1Artwork, FootswitchOverlayMatchesTheBackgroundOutsideTheSwitch)
     EXPECT_GT (insideDifferent, 5000); // the two poses differ on the switch itself
 }
 
-TEST (Kit1Artwork, GeneratorDrawsTheCommittedPicturesByteForByte)
+TEST (Artwork, GeneratorDrawsTheCommittedPicturesByteForByte)
 {
     const juce::File generator (VEXA_BINARY_DIR "/bin/vexa-assetgen");
     if (! generator.existsAsFile())

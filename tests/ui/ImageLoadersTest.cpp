@@ -38,13 +38,13 @@ bool isCached (const juce::String& keyText)
     return cachedUnder (keyText).isValid();
 }
 
-struct Kit1ImageLoaders : public ::testing::Test
+struct ImageLoaders : public ::testing::Test
 {
     void SetUp() override { juce::ImageCache::releaseUnusedImages(); }
 };
 } // namespace
 
-TEST_F (Kit1ImageLoaders, CacheKeyIsTheHashOfTheKeyTextAndTheSuffix)
+TEST_F (ImageLoaders, CacheKeyIsTheHashOfTheKeyTextAndTheSuffix)
 {
     EXPECT_EQ (imageAssetCacheKey ("KnobAsset_7"), juce::String ("KnobAsset_7@torvane_vazoveredo_assets").hashCode64());
     EXPECT_NE (imageAssetCacheKey ("Background"), imageAssetCacheKey ("background"));
@@ -53,7 +53,7 @@ TEST_F (Kit1ImageLoaders, CacheKeyIsTheHashOfTheKeyTextAndTheSuffix)
 // Most pictures are stored under their name with "_png" after it (the tuner's fine-tune
 // arrows with "finetune_" before it too); the rest have resource names of their own. Both
 // loaders cache a picture under its name.
-TEST_F (Kit1ImageLoaders, EveryNameDecodesItsOwnPictureAndCachesItUnderTheName)
+TEST_F (ImageLoaders, EveryNameDecodesItsOwnPictureAndCachesItUnderTheName)
 {
     using Loader = juce::Image (*) (const char*);
     std::vector<std::tuple<Loader, juce::String, juce::String>> rows = {
@@ -86,7 +86,7 @@ TEST_F (Kit1ImageLoaders, EveryNameDecodesItsOwnPictureAndCachesItUnderTheName)
     }
 }
 
-TEST_F (Kit1ImageLoaders, SecondLoadIsServedFromTheCache)
+TEST_F (ImageLoaders, SecondLoadIsServedFromTheCache)
 {
     const auto first = loadImageAsset ("Background");
     const auto second = loadImageAsset ("Background");
@@ -94,7 +94,7 @@ TEST_F (Kit1ImageLoaders, SecondLoadIsServedFromTheCache)
     EXPECT_EQ (first.getPixelData(), second.getPixelData());
 }
 
-TEST_F (Kit1ImageLoaders, UnlistedNamesGiveNullAndAreNotCached)
+TEST_F (ImageLoaders, UnlistedNamesGiveNullAndAreNotCached)
 {
     for (auto* name : { "background", "Background ", "", "CAB_Hover", "LED_0" })
     {
@@ -107,7 +107,7 @@ TEST_F (Kit1ImageLoaders, UnlistedNamesGiveNullAndAreNotCached)
     EXPECT_FALSE (loadTunerImageAsset (nullptr).isValid());
 }
 
-TEST_F (Kit1ImageLoaders, NoteImagesByIndex)
+TEST_F (ImageLoaders, NoteImagesByIndex)
 {
     const char* resources[] = { "E_png", "F_png", "Fsharp_png", "G_png", "Gsharp_png", "A_png", "Asharp_png", "B_png", "C_png", "Csharp_png", "D_png", "Dsharp_png" };
 
@@ -126,7 +126,7 @@ TEST_F (Kit1ImageLoaders, NoteImagesByIndex)
     }
 }
 
-TEST_F (Kit1ImageLoaders, DiodeImagesByPosition)
+TEST_F (ImageLoaders, DiodeImagesByPosition)
 {
     const std::pair<int, const char*> rows[] = {
         { 0, "Led_n10_100x77px_png" },
@@ -151,18 +151,18 @@ TEST_F (Kit1ImageLoaders, DiodeImagesByPosition)
     EXPECT_FALSE (loadTunerDiodeImage (-1).isValid());
 }
 
-TEST_F (Kit1ImageLoaders, CoreRefusesNullOrUndecodableData)
+TEST_F (ImageLoaders, CoreRefusesNullOrUndecodableData)
 {
-    EXPECT_FALSE (loadCachedImageAsset ("Kit1_null", nullptr, 0).isValid());
-    EXPECT_FALSE (isCached ("Kit1_null"));
+    EXPECT_FALSE (loadCachedImageAsset ("Test_null", nullptr, 0).isValid());
+    EXPECT_FALSE (isCached ("Test_null"));
 
     const char junk[] = "not an image at all";
-    EXPECT_FALSE (loadCachedImageAsset ("Kit1_junk", junk, (int) sizeof (junk)).isValid());
-    EXPECT_FALSE (isCached ("Kit1_junk"));
+    EXPECT_FALSE (loadCachedImageAsset ("Test_junk", junk, (int) sizeof (junk)).isValid());
+    EXPECT_FALSE (isCached ("Test_junk"));
 
     // A later request with real data under the same key decodes and caches it.
     int size = 0;
     const auto* data = AssetData::getNamedResource ("FaderHandle_png", size);
-    EXPECT_TRUE (loadCachedImageAsset ("Kit1_junk", data, size).isValid());
-    EXPECT_TRUE (isCached ("Kit1_junk"));
+    EXPECT_TRUE (loadCachedImageAsset ("Test_junk", data, size).isValid());
+    EXPECT_TRUE (isCached ("Test_junk"));
 }

@@ -2,7 +2,7 @@
 
 #include "BypassButton.h"
 #include "CabOnButton.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 #include "KorvelGateDotButton.h"
 #include "KorvelTickToggleButton.h"
 #include "LinkButton.h"
@@ -28,13 +28,13 @@ juce::Colour centre (const juce::Image& image)
 juce::Image paintIn (juce::Button& button, juce::Button::ButtonState state)
 {
     button.setState (state);
-    return kit2::snapshot (button);
+    return uitest::snapshot (button);
 }
 
 using State = juce::Button::ButtonState;
 }
 
-TEST (Kit2Buttons, PicturePerStateAndInset)
+TEST (Buttons, PicturePerStateAndInset)
 {
     struct Case
     {
@@ -49,34 +49,34 @@ TEST (Kit2Buttons, PicturePerStateAndInset)
     auto menu = []
     {
         auto b = std::make_unique<MenuButton>();
-        b->normalImage = kit2::solidImage (red);
-        b->hoverImage = kit2::solidImage (green);
+        b->normalImage = uitest::solidImage (red);
+        b->hoverImage = uitest::solidImage (green);
         place (*b);
         return std::unique_ptr<juce::Button> (std::move (b));
     };
     auto tuner = []
     {
         auto b = std::make_unique<TunerButton>();
-        b->normalImage = kit2::solidImage (red);
-        b->hoverImage = kit2::solidImage (green);
-        b->downImage = kit2::solidImage (blue);
+        b->normalImage = uitest::solidImage (red);
+        b->hoverImage = uitest::solidImage (green);
+        b->downImage = uitest::solidImage (blue);
         place (*b);
         return std::unique_ptr<juce::Button> (std::move (b));
     };
     auto cab = []
     {
         auto b = std::make_unique<CabOnButton>();
-        b->offImage = kit2::solidImage (red);
-        b->onHoverImage = kit2::solidImage (green);
-        b->onImage = kit2::solidImage (blue);
-        b->offHoverImage = kit2::solidImage (yellow);
+        b->offImage = uitest::solidImage (red);
+        b->onHoverImage = uitest::solidImage (green);
+        b->onImage = uitest::solidImage (blue);
+        b->offHoverImage = uitest::solidImage (yellow);
         place (*b);
         return std::unique_ptr<juce::Button> (std::move (b));
     };
     auto bypass = []
     {
         auto b = std::make_unique<BypassButton>();
-        b->image = kit2::solidImage (red);
+        b->image = uitest::solidImage (red);
         place (*b);
         return std::unique_ptr<juce::Button> (std::move (b));
     };
@@ -110,32 +110,32 @@ TEST (Kit2Buttons, PicturePerStateAndInset)
         const auto image = paintIn (*button, c.state);
 
         SCOPED_TRACE (c.name);
-        EXPECT_TRUE (kit2::near (centre (image), c.expected));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (c.firstPictureColumn, 25), c.expected));
+        EXPECT_TRUE (uitest::near (centre (image), c.expected));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (c.firstPictureColumn, 25), c.expected));
 
         if (c.lastClearColumn >= 0)
         {
-            EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (c.lastClearColumn, 25)));
+            EXPECT_TRUE (uitest::isTransparent (image.getPixelAt (c.lastClearColumn, 25)));
         }
     }
 }
 
-TEST (Kit2Buttons, MenuButtonDot)
+TEST (Buttons, MenuButtonDot)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
     for (const bool dot : { false, true })
     {
         MenuButton button;
-        button.normalImage = kit2::solidImage (red);
+        button.normalImage = uitest::solidImage (red);
         button.showNotificationDot = dot;
         button.setFloatBounds (0.0f, 0.0f, 100.0f, 100.0f);
 
         // d = 18 with its top-left corner at 12.6: centre (21.6, 21.6).
-        const auto image = kit2::snapshot (button);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (21, 21), dot ? palette->colours[66] : red));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (35, 21), red));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (21, 35), red));
+        const auto image = uitest::snapshot (button);
+        EXPECT_TRUE (uitest::near (image.getPixelAt (21, 21), dot ? palette->colours[66] : red));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (35, 21), red));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (21, 35), red));
     }
 }
 
@@ -153,7 +153,7 @@ void checkCtrlClick (int modifiers, bool toggles)
     button.setFloatBounds (0.0f, 0.0f, 60.0f, 60.0f);
     button.setVisible (true); // the framework only presses visible buttons
 
-    const auto event = kit2::mouseEvent (button, kit2::mods (modifiers));
+    const auto event = uitest::mouseEvent (button, uitest::mods (modifiers));
     button.mouseDown (event);
     button.mouseUp (event);
 
@@ -163,7 +163,7 @@ void checkCtrlClick (int modifiers, bool toggles)
 }
 }
 
-TEST (Kit2Buttons, CtrlClickDoesNotToggleSwitches)
+TEST (Buttons, CtrlClickDoesNotToggleSwitches)
 {
     struct Case
     {
@@ -171,7 +171,7 @@ TEST (Kit2Buttons, CtrlClickDoesNotToggleSwitches)
         bool toggles;
     };
 
-    for (const auto& c : { Case { 0, true }, Case { kit2::ctrl, false }, Case { kit2::ctrl | kit2::alt, false }, Case { kit2::alt, true } })
+    for (const auto& c : { Case { 0, true }, Case { uitest::ctrl, false }, Case { uitest::ctrl | uitest::alt, false }, Case { uitest::alt, true } })
     {
         SCOPED_TRACE (testing::Message() << "modifiers " << c.modifiers);
         checkCtrlClick<BypassButton> (c.modifiers, c.toggles);
@@ -179,20 +179,20 @@ TEST (Kit2Buttons, CtrlClickDoesNotToggleSwitches)
     }
 }
 
-TEST (Kit2Buttons, CtrlReleaseAfterPlainPressKeepsThePressedLook)
+TEST (Buttons, CtrlReleaseAfterPlainPressKeepsThePressedLook)
 {
     CabOnButton cab;
     cab.setFloatBounds (0.0f, 0.0f, 60.0f, 60.0f);
     cab.setVisible (true);
 
-    cab.mouseDown (kit2::mouseEvent (cab));
-    cab.mouseUp (kit2::mouseEvent (cab, kit2::mods (kit2::ctrl)));
+    cab.mouseDown (uitest::mouseEvent (cab));
+    cab.mouseUp (uitest::mouseEvent (cab, uitest::mods (uitest::ctrl)));
 
     EXPECT_FALSE (cab.getToggleState());
     EXPECT_EQ (cab.getState(), State::buttonDown);
 }
 
-TEST (Kit2Buttons, TunerButtonCtrlClickStillClicks)
+TEST (Buttons, TunerButtonCtrlClickStillClicks)
 {
     TunerButton tuner;
     tuner.setFloatBounds (0.0f, 0.0f, 60.0f, 60.0f);
@@ -203,7 +203,7 @@ TEST (Kit2Buttons, TunerButtonCtrlClickStillClicks)
     tuner.onClick = [&clicks]
     { ++clicks; };
 
-    const auto event = kit2::mouseEvent (tuner, kit2::mods (kit2::ctrl));
+    const auto event = uitest::mouseEvent (tuner, uitest::mods (uitest::ctrl));
     juce::Component& asComponent = tuner; // the framework button keeps its release handler protected
     asComponent.mouseDown (event);
     asComponent.mouseUp (event);
@@ -212,7 +212,7 @@ TEST (Kit2Buttons, TunerButtonCtrlClickStillClicks)
     EXPECT_EQ (clicks, 1);
 }
 
-TEST (Kit2Buttons, TickBoxByStateAndTick)
+TEST (Buttons, TickBoxByStateAndTick)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
@@ -232,15 +232,15 @@ TEST (Kit2Buttons, TickBoxByStateAndTick)
 
         SCOPED_TRACE (testing::Message() << "on " << c.on << " state " << (int) c.state);
         // Box outside the inner square (which starts at 20).
-        EXPECT_TRUE (kit2::near (image.getPixelAt (10, 50), palette->colours[1]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (10, 50), palette->colours[1]));
         // Inside the inner square, away from the tick.
-        EXPECT_TRUE (kit2::near (image.getPixelAt (70, 75), c.innerShade < 0 ? palette->colours[1] : palette->colours[(size_t) c.innerShade]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (70, 75), c.innerShade < 0 ? palette->colours[1] : palette->colours[(size_t) c.innerShade]));
         // The tick's corner at (45, 60).
-        EXPECT_TRUE (kit2::near (image.getPixelAt (45, 59), c.on ? palette->colours[62] : palette->colours[1]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (45, 59), c.on ? palette->colours[62] : palette->colours[1]));
     }
 }
 
-TEST (Kit2Buttons, GateDotShowsItsTooltipWhileHovered)
+TEST (Buttons, GateDotShowsItsTooltipWhileHovered)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     juce::Component panel;
@@ -251,29 +251,29 @@ TEST (Kit2Buttons, GateDotShowsItsTooltipWhileHovered)
     dot.tooltip = &tooltip;
     dot.setFloatBounds (0.0f, 0.0f, 40.0f, 40.0f);
 
-    EXPECT_TRUE (kit2::near (kit2::snapshot (dot).getPixelAt (20, 20), palette->colours[24]));
+    EXPECT_TRUE (uitest::near (uitest::snapshot (dot).getPixelAt (20, 20), palette->colours[24]));
 
-    dot.mouseEnter (kit2::mouseEvent (dot));
+    dot.mouseEnter (uitest::mouseEvent (dot));
     EXPECT_TRUE (tooltip.isVisible());
     EXPECT_EQ (dot.getState(), State::buttonOver);
-    EXPECT_TRUE (kit2::near (kit2::snapshot (dot).getPixelAt (20, 20), palette->colours[23]));
+    EXPECT_TRUE (uitest::near (uitest::snapshot (dot).getPixelAt (20, 20), palette->colours[23]));
 
     dot.setState (State::buttonDown);
-    EXPECT_TRUE (kit2::near (kit2::snapshot (dot).getPixelAt (20, 20), palette->colours[22]));
+    EXPECT_TRUE (uitest::near (uitest::snapshot (dot).getPixelAt (20, 20), palette->colours[22]));
 
-    dot.mouseExit (kit2::mouseEvent (dot));
+    dot.mouseExit (uitest::mouseEvent (dot));
     EXPECT_FALSE (tooltip.isVisible());
     EXPECT_EQ (dot.getState(), State::buttonNormal);
 
     // The ellipse is inset by 0.15 h = 6.
-    EXPECT_TRUE (kit2::isTransparent (kit2::snapshot (dot).getPixelAt (4, 20)));
+    EXPECT_TRUE (uitest::isTransparent (uitest::snapshot (dot).getPixelAt (4, 20)));
 
     KorvelGateDotButton unlinked;
-    unlinked.mouseEnter (kit2::mouseEvent (unlinked));
-    unlinked.mouseExit (kit2::mouseEvent (unlinked));
+    unlinked.mouseEnter (uitest::mouseEvent (unlinked));
+    unlinked.mouseExit (uitest::mouseEvent (unlinked));
 }
 
-TEST (Kit2Buttons, LinkUnderlinesAndBrightensUnderTheMouse)
+TEST (Buttons, LinkUnderlinesAndBrightensUnderTheMouse)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 

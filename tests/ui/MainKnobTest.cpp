@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilmStripFrames.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 #include "MainKnob.h"
 
 namespace
@@ -54,35 +54,35 @@ void run (Control& control, KorvelSliderValueLabel& bubble, Step step)
     switch (step)
     {
         case Step::enter:
-            control.mouseEnter (kit2::mouseEvent (control));
+            control.mouseEnter (uitest::mouseEvent (control));
             break;
         case Step::hoverTimer:
             control.timerCallback();
             break;
         case Step::exit:
-            control.mouseExit (kit2::mouseEvent (control));
+            control.mouseExit (uitest::mouseEvent (control));
             break;
         case Step::down:
-            control.mouseDown (kit2::mouseEvent (control));
+            control.mouseDown (uitest::mouseEvent (control));
             break;
         case Step::downAlt:
-            control.mouseDown (kit2::mouseEvent (control, kit2::mods (kit2::alt)));
+            control.mouseDown (uitest::mouseEvent (control, uitest::mods (uitest::alt)));
             break;
         case Step::up:
-            control.mouseUp (kit2::mouseEvent (control));
+            control.mouseUp (uitest::mouseEvent (control));
             break;
         case Step::upAlt:
-            control.mouseUp (kit2::mouseEvent (control, kit2::mods (kit2::alt)));
+            control.mouseUp (uitest::mouseEvent (control, uitest::mods (uitest::alt)));
             break;
         case Step::upCtrl:
             // On Linux Command is Ctrl: Ctrl alone is "Ctrl and Command both held".
-            control.mouseUp (kit2::mouseEvent (control, kit2::mods (kit2::ctrl)));
+            control.mouseUp (uitest::mouseEvent (control, uitest::mods (uitest::ctrl)));
             break;
         case Step::doubleClick:
             // The framework delivers the double click after the second release.
-            control.mouseDown (kit2::mouseEvent (control));
-            control.mouseUp (kit2::mouseEvent (control));
-            control.mouseDoubleClick (kit2::mouseEvent (control, kit2::mods(), 2));
+            control.mouseDown (uitest::mouseEvent (control));
+            control.mouseUp (uitest::mouseEvent (control));
+            control.mouseDoubleClick (uitest::mouseEvent (control, uitest::mods(), 2));
             break;
         case Step::hideTimer:
             bubble.timerCallback();
@@ -141,12 +141,12 @@ struct KnobTableRig : KnobRig
 };
 }
 
-TEST (Kit2MainKnob, ValueBubbleStateMachine)
+TEST (MainKnob, ValueBubbleStateMachine)
 {
     checkBubbleTable<KnobTableRig> (bubbleCases);
 }
 
-TEST (Kit2MainKnob, BubbleSitsUnderTheKnob)
+TEST (MainKnob, BubbleSitsUnderTheKnob)
 {
     KnobRig rig;
     run (rig.knob, rig.bubble, Step::down);
@@ -157,7 +157,7 @@ TEST (Kit2MainKnob, BubbleSitsUnderTheKnob)
     EXPECT_EQ (rig.bubble.text, "1.0");
 }
 
-TEST (Kit2MainKnob, OptionClickResetsAndDisabledKnobShowsNothing)
+TEST (MainKnob, OptionClickResetsAndDisabledKnobShowsNothing)
 {
     KnobRig rig;
     run (rig.knob, rig.bubble, Step::downAlt);
@@ -171,7 +171,7 @@ TEST (Kit2MainKnob, OptionClickResetsAndDisabledKnobShowsNothing)
     EXPECT_DOUBLE_EQ (disabled.knob.getValue(), 1.0);
 }
 
-TEST (Kit2MainKnob, CtrlReleaseLeavesTheDragOpen)
+TEST (MainKnob, CtrlReleaseLeavesTheDragOpen)
 {
     KnobRig rig;
     int dragEnds = 0;
@@ -179,7 +179,7 @@ TEST (Kit2MainKnob, CtrlReleaseLeavesTheDragOpen)
     { ++dragEnds; };
 
     // On Linux the Command modifier is the Control key, so Ctrl alone is "Ctrl and Command".
-    EXPECT_TRUE (juce::ModifierKeys (kit2::ctrl).isCommandDown());
+    EXPECT_TRUE (juce::ModifierKeys (uitest::ctrl).isCommandDown());
 
     run (rig.knob, rig.bubble, Step::down);
     run (rig.knob, rig.bubble, Step::upCtrl);
@@ -190,7 +190,7 @@ TEST (Kit2MainKnob, CtrlReleaseLeavesTheDragOpen)
     EXPECT_EQ (dragEnds, 1);
 }
 
-TEST (Kit2MainKnob, WithoutBubbleNothingBreaks)
+TEST (MainKnob, WithoutBubbleNothingBreaks)
 {
     KnobRig rig (false);
 
@@ -201,13 +201,13 @@ TEST (Kit2MainKnob, WithoutBubbleNothingBreaks)
     EXPECT_FALSE (rig.bubble.isVisible());
 }
 
-TEST (Kit2MainKnob, FrameFollowsTheSkewedProportion)
+TEST (MainKnob, FrameFollowsTheSkewedProportion)
 {
     juce::ImageCache::releaseUnusedImages();
     std::vector<juce::Image> seeded;
 
     for (int n = 0; n < FilmStripFrames::knobFrameCount; ++n)
-        seeded.push_back (kit2::seedCache ("KnobAsset_" + juce::String (n), kit2::indexColour (n)));
+        seeded.push_back (uitest::seedCache ("KnobAsset_" + juce::String (n), uitest::indexColour (n)));
 
     struct Case
     {
@@ -232,15 +232,15 @@ TEST (Kit2MainKnob, FrameFollowsTheSkewedProportion)
         knob.setValue (c.value, juce::dontSendNotification);
         knob.setFloatBounds (0.25f, 0.0f, 40.0f, 50.0f);
 
-        const auto image = kit2::snapshot (knob);
+        const auto image = uitest::snapshot (knob);
         SCOPED_TRACE (testing::Message() << "value " << c.value);
         EXPECT_TRUE (knob.frameImage == seeded[(size_t) c.frame]);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (20, 25), kit2::indexColour (c.frame), 0));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (38, 48), kit2::indexColour (c.frame), 0));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (20, 25), uitest::indexColour (c.frame), 0));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (38, 48), uitest::indexColour (c.frame), 0));
     }
 }
 
-TEST (Kit2MainKnob, RealFramesComeFromTheEmbeddedStrip)
+TEST (MainKnob, RealFramesComeFromTheEmbeddedStrip)
 {
     juce::ImageCache::releaseUnusedImages();
     const auto first = FilmStripFrames::loadKnobFrame (0);
@@ -252,7 +252,7 @@ TEST (Kit2MainKnob, RealFramesComeFromTheEmbeddedStrip)
     EXPECT_FALSE (FilmStripFrames::loadKnobFrame (127).isValid());
 }
 
-TEST (Kit2ValueText, OneDecimalTruncatedTowardZero)
+TEST (ValueText, OneDecimalTruncatedTowardZero)
 {
     const std::vector<std::pair<float, const char*>> cases {
         { 1.3f, "1.3" },
@@ -274,7 +274,7 @@ TEST (Kit2ValueText, OneDecimalTruncatedTowardZero)
     }
 }
 
-TEST (Kit2MainKnob, KeyTable)
+TEST (MainKnob, KeyTable)
 {
     struct Case
     {
@@ -292,9 +292,9 @@ TEST (Kit2MainKnob, KeyTable)
         { "home", K (K::homeKey, none, 0), 0.01, 0.0, true },
         { "end", K (K::endKey, none, 0), 0.01, 1.3, true },
         { "delete resets", K (K::deleteKey, none, 0), 0.01, 0.2, true },
-        { "shift page up", K (K::pageUpKey, juce::ModifierKeys (kit2::shift), 0), 0.01, 0.5, false },
-        { "ctrl home", K (K::homeKey, juce::ModifierKeys (kit2::ctrl), 0), 0.01, 0.5, false },
-        { "alt end", K (K::endKey, juce::ModifierKeys (kit2::alt), 0), 0.01, 0.5, false },
+        { "shift page up", K (K::pageUpKey, juce::ModifierKeys (uitest::shift), 0), 0.01, 0.5, false },
+        { "ctrl home", K (K::homeKey, juce::ModifierKeys (uitest::ctrl), 0), 0.01, 0.5, false },
+        { "alt end", K (K::endKey, juce::ModifierKeys (uitest::alt), 0), 0.01, 0.5, false },
         { "page up without interval", K (K::pageUpKey, none, 0), 0.0, 0.5, false },
         { "other key", K ('a', none, 'a'), 0.01, 0.5, false },
         { "arrow keeps the framework's step", K (K::upKey, none, 0), 0.01, 0.51, true },

@@ -4,7 +4,7 @@
 
 // On Linux the Option key of the kit's mouse rules is Alt, and Command is Ctrl: a release with
 // "Ctrl and Command both held" is therefore any release with Ctrl held.
-TEST (Kit1PlatformModifiers, OptionIsAltAndCommandIsCtrl)
+TEST (PlatformModifiers, OptionIsAltAndCommandIsCtrl)
 {
     EXPECT_EQ (juce::ModifierKeys::commandModifier, juce::ModifierKeys::ctrlModifier);
 

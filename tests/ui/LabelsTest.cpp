@@ -3,7 +3,7 @@
 #include "VelariCentredLabel.h"
 #include "VelariFontSet.h"
 
-TEST (Kit1Labels, NamesAndJustification)
+TEST (Labels, NamesAndJustification)
 {
     struct Case
     {
@@ -30,7 +30,7 @@ TEST (Kit1Labels, NamesAndJustification)
     }
 }
 
-TEST (Kit1Labels, PlaceLabelCentredSetsBoundsAndFontHeight)
+TEST (Labels, PlaceLabelCentredSetsBoundsAndFontHeight)
 {
     juce::SharedResourcePointer<VelariFontSet> fonts;
     const auto before = fonts->regular;

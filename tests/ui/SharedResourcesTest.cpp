@@ -28,7 +28,7 @@ int inkInRows (const juce::Image& image, int fromRow, int toRow)
 }
 } // namespace
 
-TEST (Kit1SharedResources, PaletteIsSharedAndRebuiltAfterTheLastHolder)
+TEST (SharedResources, PaletteIsSharedAndRebuiltAfterTheLastHolder)
 {
     const VelariColourPalette* first = nullptr;
     {
@@ -63,13 +63,13 @@ TEST (Kit1SharedResources, PaletteIsSharedAndRebuiltAfterTheLastHolder)
 }
 
 template <typename Shared>
-class Kit1SharedLifetime : public ::testing::Test
+class SharedLifetime : public ::testing::Test
 {
 };
 using SharedTypes = ::testing::Types<VelariColourPalette, VelariFontSet, KorvelUiTexts>;
-TYPED_TEST_SUITE (Kit1SharedLifetime, SharedTypes);
+TYPED_TEST_SUITE (SharedLifetime, SharedTypes);
 
-TYPED_TEST (Kit1SharedLifetime, ExistsWhileHeldAndIsBuiltAgainAfterwards)
+TYPED_TEST (SharedLifetime, ExistsWhileHeldAndIsBuiltAgainAfterwards)
 {
     {
         juce::SharedResourcePointer<TypeParam> first;
@@ -85,7 +85,7 @@ TYPED_TEST (Kit1SharedLifetime, ExistsWhileHeldAndIsBuiltAgainAfterwards)
     EXPECT_EQ (again.getReferenceCount(), 1);
 }
 
-TEST (Kit1SharedResources, RebuiltObjectsHaveTheSameContents)
+TEST (SharedResources, RebuiltObjectsHaveTheSameContents)
 {
     juce::String before, after;
     {
@@ -99,7 +99,7 @@ TEST (Kit1SharedResources, RebuiltObjectsHaveTheSameContents)
     EXPECT_EQ (before, after);
 }
 
-TEST (Kit1SharedResources, LibraryComponentHoldsFontsThenPalette)
+TEST (SharedResources, LibraryComponentHoldsFontsThenPalette)
 {
     juce::SharedResourcePointer<VelariFontSet> fonts;
     juce::SharedResourcePointer<VelariColourPalette> palette;
@@ -114,7 +114,7 @@ TEST (Kit1SharedResources, LibraryComponentHoldsFontsThenPalette)
     EXPECT_EQ (palette.getReferenceCount(), 1);
 }
 
-TEST (Kit1SharedResources, FontsUseTheirOwnTypefaces)
+TEST (SharedResources, FontsUseTheirOwnTypefaces)
 {
     juce::SharedResourcePointer<VelariFontSet> f;
 
@@ -150,7 +150,7 @@ TEST (Kit1SharedResources, FontsUseTheirOwnTypefaces)
     EXPECT_EQ (faces.size(), 15u); // one typeface object per member
 }
 
-TEST (Kit1SharedResources, SpacedFontsDifferOnlyInKerning)
+TEST (SharedResources, SpacedFontsDifferOnlyInKerning)
 {
     juce::SharedResourcePointer<VelariFontSet> f;
     const float height = 40.0f;
@@ -173,7 +173,7 @@ TEST (Kit1SharedResources, SpacedFontsDifferOnlyInKerning)
     }
 }
 
-TEST (Kit1SharedResources, UnderlinedLightDrawsALineUnderTheText)
+TEST (SharedResources, UnderlinedLightDrawsALineUnderTheText)
 {
     juce::SharedResourcePointer<VelariFontSet> f;
     const auto plain = drawText (f->light.withHeight (30.0f), "oooo");
@@ -186,7 +186,7 @@ TEST (Kit1SharedResources, UnderlinedLightDrawsALineUnderTheText)
     EXPECT_GT (inkInRows (underlined, belowBaseline, 60), 20);
 }
 
-TEST (Kit1SharedResources, TextsAreExactlyAsWritten)
+TEST (SharedResources, TextsAreExactlyAsWritten)
 {
     juce::SharedResourcePointer<KorvelUiTexts> t;
 
@@ -224,7 +224,7 @@ TEST (Kit1SharedResources, TextsAreExactlyAsWritten)
     EXPECT_EQ (sizeof (KorvelUiTexts), 21 * sizeof (KorvelUiTextEntry));
 }
 
-TEST (Kit1SharedResources, ControlReceivesAnEntry)
+TEST (SharedResources, ControlReceivesAnEntry)
 {
     juce::SharedResourcePointer<KorvelUiTexts> t;
     juce::TextButton close;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 #include "KorvelPopupWindow.h"
 #include "VelariBackgroundVeil.h"
 
@@ -20,7 +20,7 @@ void expectFloatPlacement (const KorvelQuitButton& button, float x, float y, flo
 }
 }
 
-TEST (Kit2PopupWindow, LayoutInsideAnEditorFollowsTheEditorHeight)
+TEST (PopupWindow, LayoutInsideAnEditorFollowsTheEditorHeight)
 {
     Editor editor;
     KorvelPopupWindow popup;
@@ -37,7 +37,7 @@ TEST (Kit2PopupWindow, LayoutInsideAnEditorFollowsTheEditorHeight)
     EXPECT_EQ (popup.quitButton.getBounds(), juce::Rectangle<int> (975, 10, 15, 15));
 }
 
-TEST (Kit2PopupWindow, LayoutWithoutParentUsesItsOwnHeight)
+TEST (PopupWindow, LayoutWithoutParentUsesItsOwnHeight)
 {
     KorvelPopupWindow popup;
     popup.setFloatBounds (0.0f, 0.0f, 1000.0f, 600.0f);
@@ -45,7 +45,7 @@ TEST (Kit2PopupWindow, LayoutWithoutParentUsesItsOwnHeight)
     expectFloatPlacement (popup.quitButton, 937.0f, 27.0f, 36.0f);
 }
 
-TEST (Kit2PopupWindow, CloseButtonCarriesTheCloseTexts)
+TEST (PopupWindow, CloseButtonCarriesTheCloseTexts)
 {
     KorvelPopupWindow popup;
 
@@ -56,7 +56,7 @@ TEST (Kit2PopupWindow, CloseButtonCarriesTheCloseTexts)
     EXPECT_FALSE (popup.isVisible());
 }
 
-TEST (Kit2PopupWindow, CloseClickHidesThePopupAndReportsOnce)
+TEST (PopupWindow, CloseClickHidesThePopupAndReportsOnce)
 {
     for (const bool withCallback : { true, false })
     {
@@ -72,15 +72,15 @@ TEST (Kit2PopupWindow, CloseClickHidesThePopupAndReportsOnce)
             { ++closes; };
 
         juce::Component& closeButton = popup.quitButton;
-        closeButton.mouseDown (kit2::mouseEvent (closeButton));
-        closeButton.mouseUp (kit2::mouseEvent (closeButton));
+        closeButton.mouseDown (uitest::mouseEvent (closeButton));
+        closeButton.mouseUp (uitest::mouseEvent (closeButton));
 
         EXPECT_FALSE (popup.isVisible());
         EXPECT_EQ (closes, withCallback ? 1 : 0);
     }
 }
 
-TEST (Kit2PopupWindow, PanelShadowAndLogoByFlag)
+TEST (PopupWindow, PanelShadowAndLogoByFlag)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     const auto logoColour = juce::Colour (0xff10a0f0);
@@ -111,21 +111,21 @@ TEST (Kit2PopupWindow, PanelShadowAndLogoByFlag)
         popup.drawLogo = c.drawLogo;
         popup.smallLogo = c.smallLogo;
         popup.drawShadow = c.drawShadow;
-        popup.logo = c.nullLogo ? juce::Image() : kit2::solidImage (logoColour);
+        popup.logo = c.nullLogo ? juce::Image() : uitest::solidImage (logoColour);
         popup.setFloatBounds (0.0f, 0.0f, 1000.0f, 600.0f);
 
-        const auto image = kit2::snapshot (popup);
+        const auto image = uitest::snapshot (popup);
         SCOPED_TRACE (testing::Message() << "logo " << c.drawLogo << " small " << c.smallLogo << " shadow " << c.drawShadow << " null " << c.nullLogo);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (100, 100), c.at100x100));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (150, 100), c.at150x100));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (100, 165), c.at100x165));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (100, 180), panel)); // below the logo
-        EXPECT_TRUE (kit2::near (image.getPixelAt (500, 0), c.corner, 2)); // the outermost shadow layer only
-        EXPECT_TRUE (kit2::near (image.getPixelAt (500, 300), panel));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (100, 100), c.at100x100));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (150, 100), c.at150x100));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (100, 165), c.at100x165));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (100, 180), panel)); // below the logo
+        EXPECT_TRUE (uitest::near (image.getPixelAt (500, 0), c.corner, 2)); // the outermost shadow layer only
+        EXPECT_TRUE (uitest::near (image.getPixelAt (500, 300), panel));
     }
 }
 
-TEST (Kit2BackgroundVeil, CornerFromProportionOrFixed)
+TEST (BackgroundVeil, CornerFromProportionOrFixed)
 {
     struct Case
     {
@@ -142,26 +142,26 @@ TEST (Kit2BackgroundVeil, CornerFromProportionOrFixed)
         veil.cornerSize = 20.0f;
         veil.setFloatBounds (0.0f, 0.0f, 400.0f, 300.0f);
 
-        const auto image = kit2::snapshot (veil);
+        const auto image = uitest::snapshot (veil);
         EXPECT_FLOAT_EQ (veil.cornerSize, c.expectedCorner);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (200, 150), juce::Colours::black.withAlpha ((juce::uint8) 0xcc)));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (200, 150), juce::Colours::black.withAlpha ((juce::uint8) 0xcc)));
 
         // The very corner pixel is left clear by a rounded veil and covered by a plain one.
-        EXPECT_EQ (kit2::isTransparent (image.getPixelAt (0, 0)), c.rounded);
+        EXPECT_EQ (uitest::isTransparent (image.getPixelAt (0, 0)), c.rounded);
 
         // (3, 3) lies inside a corner of 7.5 and outside one of 20.
         if (c.rounded)
         {
-            EXPECT_EQ (kit2::isTransparent (image.getPixelAt (3, 3)), c.fixedCorner);
+            EXPECT_EQ (uitest::isTransparent (image.getPixelAt (3, 3)), c.fixedCorner);
         }
     }
 }
 
-TEST (Kit2BackgroundVeil, PressReportsOncePerPress)
+TEST (BackgroundVeil, PressReportsOncePerPress)
 {
     VelariBackgroundVeil plain;
     plain.setFloatBounds (0.0f, 0.0f, 100.0f, 100.0f);
-    plain.mouseDown (kit2::mouseEvent (plain)); // the default callback does nothing
+    plain.mouseDown (uitest::mouseEvent (plain)); // the default callback does nothing
 
     VelariBackgroundVeil veil;
     veil.setFloatBounds (0.0f, 0.0f, 100.0f, 100.0f);
@@ -169,15 +169,15 @@ TEST (Kit2BackgroundVeil, PressReportsOncePerPress)
     veil.callbackOnMouseDown = [&presses]
     { ++presses; };
 
-    veil.mouseDown (kit2::mouseEvent (veil));
-    veil.mouseUp (kit2::mouseEvent (veil));
+    veil.mouseDown (uitest::mouseEvent (veil));
+    veil.mouseUp (uitest::mouseEvent (veil));
     EXPECT_EQ (presses, 1);
 
-    veil.mouseDown (kit2::mouseEvent (veil));
+    veil.mouseDown (uitest::mouseEvent (veil));
     EXPECT_EQ (presses, 2);
 }
 
-TEST (Kit2QuitButton, RedDiscByStateWithAWhiteCross)
+TEST (QuitButton, RedDiscByStateWithAWhiteCross)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
@@ -192,12 +192,12 @@ TEST (Kit2QuitButton, RedDiscByStateWithAWhiteCross)
         KorvelQuitButton button;
         button.setFloatBounds (0.0f, 0.0f, 100.0f, 100.0f);
         button.setState (c.state);
-        const auto image = kit2::snapshot (button);
+        const auto image = uitest::snapshot (button);
 
         SCOPED_TRACE (c.shade);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (50, 20), palette->colours[(size_t) c.shade]));
-        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (3, 3))); // outside the disc
+        EXPECT_TRUE (uitest::near (image.getPixelAt (50, 20), palette->colours[(size_t) c.shade]));
+        EXPECT_TRUE (uitest::isTransparent (image.getPixelAt (3, 3))); // outside the disc
         EXPECT_GT (image.getPixelAt (40, 40).getBrightness(), 0.6f); // on the cross, from 31 to 69
-        EXPECT_TRUE (kit2::near (image.getPixelAt (50, 35), palette->colours[(size_t) c.shade]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (50, 35), palette->colours[(size_t) c.shade]));
     }
 }

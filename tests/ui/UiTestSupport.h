@@ -9,7 +9,7 @@
 
 // Helpers for driving the kit's controls without a display: synthesized mouse events,
 // solid-colour pictures and software snapshots.
-namespace kit2
+namespace uitest
 {
 inline juce::ModifierKeys mods (int flags = 0)
 {

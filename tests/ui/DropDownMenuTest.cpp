@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BurgerDropDownMenu.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 
-TEST (Kit2DropDownMenu, GeometryAtOneHundredHigh)
+TEST (DropDownMenu, GeometryAtOneHundredHigh)
 {
     BurgerDropDownMenu menu;
     menu.setFloatBounds (0.0f, 0.0f, 200.0f, 100.0f);
@@ -27,12 +27,12 @@ TEST (Kit2DropDownMenu, GeometryAtOneHundredHigh)
     }
 }
 
-TEST (Kit2DropDownMenu, SeparatorsAtOneHundredHigh)
+TEST (DropDownMenu, SeparatorsAtOneHundredHigh)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     BurgerDropDownMenu menu;
     menu.setFloatBounds (0.0f, 0.0f, 200.0f, 100.0f);
-    const auto image = kit2::snapshot (menu);
+    const auto image = uitest::snapshot (menu);
     const auto panel = palette->colours[3];
 
     // 0.7 high from 33.65 and from 65.65: the rows on each side of 34 and 66 are tinted, the
@@ -40,14 +40,14 @@ TEST (Kit2DropDownMenu, SeparatorsAtOneHundredHigh)
     for (const int boundary : { 34, 66 })
         for (const int row : { boundary - 1, boundary })
         {
-            EXPECT_FALSE (kit2::near (image.getPixelAt (100, row), panel)) << row;
-            EXPECT_TRUE (kit2::near (image.getPixelAt (15, row), panel)) << row;
+            EXPECT_FALSE (uitest::near (image.getPixelAt (100, row), panel)) << row;
+            EXPECT_TRUE (uitest::near (image.getPixelAt (15, row), panel)) << row;
         }
 
-    EXPECT_TRUE (kit2::near (image.getPixelAt (100, 50), panel));
+    EXPECT_TRUE (uitest::near (image.getPixelAt (100, 50), panel));
 }
 
-TEST (Kit2DropDownMenu, OnlyTheOuterCornersAreRounded)
+TEST (DropDownMenu, OnlyTheOuterCornersAreRounded)
 {
     BurgerDropDownMenu menu;
     menu.setFloatBounds (0.0f, 0.0f, 400.0f, 1000.0f); // corner 24: big enough to see
@@ -71,28 +71,28 @@ TEST (Kit2DropDownMenu, OnlyTheOuterCornersAreRounded)
     }
 }
 
-TEST (Kit2DropDownMenu, PanelAndSeparators)
+TEST (DropDownMenu, PanelAndSeparators)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     BurgerDropDownMenu menu;
     menu.setFloatBounds (0.0f, 0.0f, 400.0f, 1000.0f);
 
     // Separators 7 high centred at 340 and 660, from x 40 to 360.
-    const auto image = kit2::snapshot (menu);
+    const auto image = uitest::snapshot (menu);
 
     for (const int row : { 340, 660 })
     {
-        EXPECT_TRUE (kit2::near (image.getPixelAt (50, row), palette->colours[60]));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (350, row), palette->colours[60]));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (30, row), palette->colours[3]));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (50, row + 8), palette->colours[3]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (50, row), palette->colours[60]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (350, row), palette->colours[60]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (30, row), palette->colours[3]));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (50, row + 8), palette->colours[3]));
     }
 
-    EXPECT_TRUE (kit2::near (image.getPixelAt (200, 500), palette->colours[3]));
-    EXPECT_TRUE (kit2::near (image.getPixelAt (200, 0), juce::Colours::black.withAlpha ((juce::uint8) 0x0d), 2));
+    EXPECT_TRUE (uitest::near (image.getPixelAt (200, 500), palette->colours[3]));
+    EXPECT_TRUE (uitest::near (image.getPixelAt (200, 0), juce::Colours::black.withAlpha ((juce::uint8) 0x0d), 2));
 }
 
-TEST (Kit2DropDownMenu, EntriesTextsAndIcons)
+TEST (DropDownMenu, EntriesTextsAndIcons)
 {
     BurgerDropDownMenu menu;
 
@@ -107,7 +107,7 @@ TEST (Kit2DropDownMenu, EntriesTextsAndIcons)
     EXPECT_TRUE (menu.gateAndSettingsEntry.isVisible());
 }
 
-TEST (Kit2DropDownMenu, EntryHighlightChevronIconAndDot)
+TEST (DropDownMenu, EntryHighlightChevronIconAndDot)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     const auto iconColour = juce::Colour (0xff3050f0);
@@ -126,11 +126,11 @@ TEST (Kit2DropDownMenu, EntryHighlightChevronIconAndDot)
     {
         MenuTapButton entry (c.products ? "See our products" : "About");
         entry.hideArrow = c.products;
-        entry.icon = kit2::solidImage (iconColour);
+        entry.icon = uitest::solidImage (iconColour);
         entry.showNotificationDot = c.dot;
         entry.setFloatBounds (0.0f, 0.0f, 400.0f, 100.0f);
         entry.setState (c.state);
-        const auto image = kit2::snapshot (entry);
+        const auto image = uitest::snapshot (entry);
 
         SCOPED_TRACE (testing::Message() << "products " << c.products << " dot " << c.dot << " state " << (int) c.state);
 
@@ -138,15 +138,15 @@ TEST (Kit2DropDownMenu, EntryHighlightChevronIconAndDot)
         const auto background = image.getPixelAt (330, 90);
 
         if (c.state == juce::Button::buttonNormal)
-            EXPECT_TRUE (kit2::isTransparent (background));
+            EXPECT_TRUE (uitest::isTransparent (background));
         else
-            EXPECT_TRUE (kit2::near (background, palette->colours[c.state == juce::Button::buttonDown ? 5 : 6].withAlpha ((juce::uint8) 0xcc)));
+            EXPECT_TRUE (uitest::near (background, palette->colours[c.state == juce::Button::buttonDown ? 5 : 6].withAlpha ((juce::uint8) 0xcc)));
 
         // The dot: d = 23 at x 11.2, centred vertically.
-        EXPECT_EQ (kit2::near (image.getPixelAt (22, 50), palette->colours[66]), c.dot);
+        EXPECT_EQ (uitest::near (image.getPixelAt (22, 50), palette->colours[66]), c.dot);
 
         // The icon is a square of 42.5 centred at arrowX = 360; the chevron passes through (365, 50).
-        EXPECT_EQ (kit2::near (image.getPixelAt (375, 50), iconColour), c.products);
-        EXPECT_EQ (kit2::near (image.getPixelAt (364, 50), palette->colours[59], 40), ! c.products);
+        EXPECT_EQ (uitest::near (image.getPixelAt (375, 50), iconColour), c.products);
+        EXPECT_EQ (uitest::near (image.getPixelAt (364, 50), palette->colours[59], 40), ! c.products);
     }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HorizontalFader.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 #include "MainKnob.h"
 
 #include <csignal>
@@ -142,7 +142,7 @@ struct DesktopRig
 };
 }
 
-TEST (Kit2Display, RealPointerAndTimersOnOwnXvfb)
+TEST (RealDisplay, RealPointerAndTimersOnOwnXvfb)
 {
     // Another process may take the same free number at the same moment: the server is ours only
     // when its lock file names our process.
@@ -205,7 +205,7 @@ TEST (Kit2Display, RealPointerAndTimersOnOwnXvfb)
 
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         juce::ChildProcess child;
-        juce::StringArray args { "/usr/bin/env", "DISPLAY=" + juce::String (name), juce::String (childMarker) + "=1", self, "--gtest_filter=Kit2OnDisplay.*" };
+        juce::StringArray args { "/usr/bin/env", "DISPLAY=" + juce::String (name), juce::String (childMarker) + "=1", self, "--gtest_filter=OnRealDisplay.*" };
 
         if (child.start (args))
         {
@@ -223,15 +223,15 @@ TEST (Kit2Display, RealPointerAndTimersOnOwnXvfb)
     EXPECT_NE (output.find ("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }
 
-TEST (Kit2OnDisplay, FaderHoverPictureAndRealHoverTimer)
+TEST (OnRealDisplay, FaderHoverPictureAndRealHoverTimer)
 {
     if (std::getenv (childMarker) == nullptr)
-        GTEST_SKIP() << "runs inside Kit2Display on its own Xvfb";
+        GTEST_SKIP() << "runs inside RealDisplay on its own Xvfb";
 
     const auto normal = juce::Colour (0xffd02020), hover = juce::Colour (0xff20d020);
     Crossings<HorizontalFader> fader;
-    fader.handleImage = kit2::solidImage (normal);
-    fader.hoverHandleImage = kit2::solidImage (hover);
+    fader.handleImage = uitest::solidImage (normal);
+    fader.hoverHandleImage = uitest::solidImage (hover);
     fader.setRange (-24.0, 12.0, 0.1);
     fader.setValue (0.0, juce::dontSendNotification);
 
@@ -244,17 +244,17 @@ TEST (Kit2OnDisplay, FaderHoverPictureAndRealHoverTimer)
     // The handle of 30 sits at 2/3 of the track for 0 dB on -24..12.
     const auto handleColour = [&fader]
     {
-        const auto image = kit2::snapshot (fader);
+        const auto image = uitest::snapshot (fader);
         return image.getPixelAt (15 + (int) ((400.0f - 30.0f) * 2.0f / 3.0f), 20);
     };
 
     rig.movePointerAway();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_TRUE (kit2::near (handleColour(), normal));
+    EXPECT_TRUE (uitest::near (handleColour(), normal));
 
     // The real pointer over the fader: hover picture at once, the bubble after the 1 s timer.
     ASSERT_TRUE (rig.hoverOnto (fader));
-    EXPECT_TRUE (kit2::near (handleColour(), hover));
+    EXPECT_TRUE (uitest::near (handleColour(), hover));
     ASSERT_TRUE (waitFor ([&]
                           { return rig.bubble.isVisible(); }));
     EXPECT_FALSE (fader.isTimerRunning());
@@ -266,13 +266,13 @@ TEST (Kit2OnDisplay, FaderHoverPictureAndRealHoverTimer)
     ASSERT_TRUE (waitFor ([&]
                           { return fader.exits > exitsBefore; }));
     EXPECT_FALSE (rig.bubble.isVisible());
-    EXPECT_TRUE (kit2::near (handleColour(), normal));
+    EXPECT_TRUE (uitest::near (handleColour(), normal));
 }
 
-TEST (Kit2OnDisplay, OptionClickKeepsTheBubbleUntilTheRealHideTimer)
+TEST (OnRealDisplay, OptionClickKeepsTheBubbleUntilTheRealHideTimer)
 {
     if (std::getenv (childMarker) == nullptr)
-        GTEST_SKIP() << "runs inside Kit2Display on its own Xvfb";
+        GTEST_SKIP() << "runs inside RealDisplay on its own Xvfb";
 
     Crossings<MainKnob> knob;
     knob.setNormalisableRange (juce::NormalisableRange<double> (0.0, 1.3, 0.01, 1.8));
@@ -287,7 +287,7 @@ TEST (Kit2OnDisplay, OptionClickKeepsTheBubbleUntilTheRealHideTimer)
 
     ASSERT_TRUE (rig.hoverOnto (knob));
 
-    const auto optionClick = kit2::mouseEvent (knob, kit2::mods (kit2::alt));
+    const auto optionClick = uitest::mouseEvent (knob, uitest::mods (uitest::alt));
     knob.mouseDown (optionClick);
     knob.mouseUp (optionClick);
     EXPECT_DOUBLE_EQ (knob.getValue(), 0.0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BypassLed.h"
-#include "Kit2TestSupport.h"
+#include "UiTestSupport.h"
 #include "LevelMeter.h"
 
 #include <limits>
@@ -17,17 +17,17 @@ juce::Image paintMeter (bool background, bool active, float level, bool clip, bo
     meter.clip = clip;
     meter.showGlow = glow;
     meter.setFloatBounds (0.0f, 0.0f, 100.0f, 10.0f);
-    return kit2::snapshot (meter);
+    return uitest::snapshot (meter);
 }
 
 // The last column of the middle row drawn in the bar colour.
 int barEnd (const juce::Image& image, juce::Colour bar)
 {
-    return kit2::columnsOf (image, 5, bar).getEnd();
+    return uitest::columnsOf (image, 5, bar).getEnd();
 }
 }
 
-TEST (Kit2LevelMeter, DecibelScaleFillsTheTrack)
+TEST (LevelMeter, DecibelScaleFillsTheTrack)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     const auto bar = palette->colours[12];
@@ -54,12 +54,12 @@ TEST (Kit2LevelMeter, DecibelScaleFillsTheTrack)
         const auto image = paintMeter (true, true, c.level, false);
         SCOPED_TRACE (testing::Message() << "level " << c.level);
         EXPECT_EQ (barEnd (image, bar), c.lastBarColumn);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (88, 5), c.lastBarColumn == 89 ? bar : palette->colours[10]));
-        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (93, 5)));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (88, 5), c.lastBarColumn == 89 ? bar : palette->colours[10]));
+        EXPECT_TRUE (uitest::isTransparent (image.getPixelAt (93, 5)));
     }
 }
 
-TEST (Kit2LevelMeter, ClipMarkActiveAndInactive)
+TEST (LevelMeter, ClipMarkActiveAndInactive)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
 
@@ -82,13 +82,13 @@ TEST (Kit2LevelMeter, ClipMarkActiveAndInactive)
     {
         const auto image = paintMeter (c.background, c.active, 1.0f, c.clip);
         SCOPED_TRACE (testing::Message() << "background " << c.background << " active " << c.active << " clip " << c.clip);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (50, 5), c.track));
-        EXPECT_TRUE (kit2::near (image.getPixelAt (98, 5), c.mark));
-        EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (93, 5))); // the gap
+        EXPECT_TRUE (uitest::near (image.getPixelAt (50, 5), c.track));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (98, 5), c.mark));
+        EXPECT_TRUE (uitest::isTransparent (image.getPixelAt (93, 5))); // the gap
     }
 }
 
-TEST (Kit2LevelMeter, GlowRingIsStrongestAtHalfRadius)
+TEST (LevelMeter, GlowRingIsStrongestAtHalfRadius)
 {
     juce::SharedResourcePointer<VelariColourPalette> palette;
     const auto glow = palette->colours[20];
@@ -98,14 +98,14 @@ TEST (Kit2LevelMeter, GlowRingIsStrongestAtHalfRadius)
     const auto ring = image.getPixelAt (45, 5);
 
     EXPECT_NEAR (ring.getAlpha(), 0xa6, 6);
-    EXPECT_TRUE (kit2::near (ring.withAlpha ((juce::uint8) 255), glow, 4));
+    EXPECT_TRUE (uitest::near (ring.withAlpha ((juce::uint8) 255), glow, 4));
     EXPECT_LT (image.getPixelAt (17, 5).getAlpha(), 20);
     EXPECT_LT (image.getPixelAt (74, 5).getAlpha(), 20);
-    EXPECT_TRUE (kit2::isTransparent (image.getPixelAt (80, 5)));
-    EXPECT_TRUE (kit2::isTransparent (paintMeter (false, true, 0.0f, false, false).getPixelAt (45, 5)));
+    EXPECT_TRUE (uitest::isTransparent (image.getPixelAt (80, 5)));
+    EXPECT_TRUE (uitest::isTransparent (paintMeter (false, true, 0.0f, false, false).getPixelAt (45, 5)));
 }
 
-TEST (Kit2BypassLed, TakesNoClicks)
+TEST (BypassLed, TakesNoClicks)
 {
     juce::Component panel;
     panel.setSize (100, 100);
@@ -118,11 +118,11 @@ TEST (Kit2BypassLed, TakesNoClicks)
     EXPECT_EQ (panel.getComponentAt (30, 30), &panel);
 }
 
-TEST (Kit2BypassLed, FrameChoosesThePicture)
+TEST (BypassLed, FrameChoosesThePicture)
 {
     juce::ImageCache::releaseUnusedImages();
-    const auto lit = kit2::seedCache ("LED_23", juce::Colour (0xffff8000));
-    const auto dark = kit2::seedCache ("LED_0", juce::Colour (0xff202020));
+    const auto lit = uitest::seedCache ("LED_23", juce::Colour (0xffff8000));
+    const auto dark = uitest::seedCache ("LED_0", juce::Colour (0xff202020));
 
     struct Case
     {
@@ -135,17 +135,17 @@ TEST (Kit2BypassLed, FrameChoosesThePicture)
         BypassLed lamp;
         lamp.frame = c.frame;
         lamp.setFloatBounds (0.5f, 0.0f, 40.0f, 40.0f);
-        const auto image = kit2::snapshot (lamp);
+        const auto image = uitest::snapshot (lamp);
 
         SCOPED_TRACE (testing::Message() << "frame " << c.frame);
-        EXPECT_TRUE (kit2::near (image.getPixelAt (20, 20), c.expected));
+        EXPECT_TRUE (uitest::near (image.getPixelAt (20, 20), c.expected));
         EXPECT_EQ (lamp.lampImage.isValid(), c.expected.getAlpha() != 0);
     }
 
     EXPECT_FALSE (juce::ImageCache::getFromHashCode (imageAssetCacheKey ("LED_24")).isValid());
 }
 
-TEST (Kit2BypassLed, RealFramesComeFromTheEmbeddedStrip)
+TEST (BypassLed, RealFramesComeFromTheEmbeddedStrip)
 {
     juce::ImageCache::releaseUnusedImages();
     BypassLed lamp;
@@ -154,7 +154,7 @@ TEST (Kit2BypassLed, RealFramesComeFromTheEmbeddedStrip)
     for (const int frame : { 0, 23 })
     {
         lamp.frame = frame;
-        kit2::snapshot (lamp);
+        uitest::snapshot (lamp);
         EXPECT_TRUE (lamp.lampImage.isValid()) << frame;
     }
 }

@@ -39,12 +39,12 @@ struct Counting : public Base
 };
 
 template <typename T>
-class Kit1FloatPrecisionFamily : public ::testing::Test
+class FloatPrecisionFamily : public ::testing::Test
 {
 };
 
 using Family = ::testing::Types<FloatPrecisionComponent, FloatPrecisionTextButton, FloatPrecisionToggleButton, FloatPrecisionLabel, FloatPrecisionHorizontalSlider, FloatPrecisionVerticalSlider, FloatPrecisionMinimalSlider>;
-TYPED_TEST_SUITE (Kit1FloatPrecisionFamily, Family);
+TYPED_TEST_SUITE (FloatPrecisionFamily, Family);
 
 template <typename T>
 void expectLocalMirrorsFloatBounds (const T& c)
@@ -56,14 +56,14 @@ void expectLocalMirrorsFloatBounds (const T& c)
 }
 } // namespace
 
-TYPED_TEST (Kit1FloatPrecisionFamily, StartsUnplaced)
+TYPED_TEST (FloatPrecisionFamily, StartsUnplaced)
 {
     TypeParam c;
     EXPECT_EQ (c.floatBounds, juce::Rectangle<float>());
     expectLocalMirrorsFloatBounds (c);
 }
 
-TYPED_TEST (Kit1FloatPrecisionFamily, CoversTheRectangleAndKeepsTheOffset)
+TYPED_TEST (FloatPrecisionFamily, CoversTheRectangleAndKeepsTheOffset)
 {
     for (auto& p : placements)
     {
@@ -78,7 +78,7 @@ TYPED_TEST (Kit1FloatPrecisionFamily, CoversTheRectangleAndKeepsTheOffset)
     }
 }
 
-TYPED_TEST (Kit1FloatPrecisionFamily, LaysOutEvenWhenOnlyTheOffsetMoves)
+TYPED_TEST (FloatPrecisionFamily, LaysOutEvenWhenOnlyTheOffsetMoves)
 {
     Counting<TypeParam> c;
     c.setFloatBounds (10.2f, 5.0f, 20.0f, 8.0f);
@@ -92,7 +92,7 @@ TYPED_TEST (Kit1FloatPrecisionFamily, LaysOutEvenWhenOnlyTheOffsetMoves)
     EXPECT_NEAR (c.floatBounds.getX(), 0.4f, 1.0e-5f);
 }
 
-TYPED_TEST (Kit1FloatPrecisionFamily, FrameworkMovesLeaveTheFloatBounds)
+TYPED_TEST (FloatPrecisionFamily, FrameworkMovesLeaveTheFloatBounds)
 {
     TypeParam c;
     c.setFloatBounds (1.5f, 2.5f, 3.0f, 4.0f);
@@ -101,7 +101,7 @@ TYPED_TEST (Kit1FloatPrecisionFamily, FrameworkMovesLeaveTheFloatBounds)
     EXPECT_EQ (c.floatBounds, before);
 }
 
-TEST (Kit1FloatPrecision, LabelIsLeftJustifiedAndKeepsNameAndText)
+TEST (FloatPrecision, LabelIsLeftJustifiedAndKeepsNameAndText)
 {
     FloatPrecisionLabel label ("caption", "Gain");
     EXPECT_EQ (label.getJustificationType().getFlags(), juce::Justification::left);
@@ -109,7 +109,7 @@ TEST (Kit1FloatPrecision, LabelIsLeftJustifiedAndKeepsNameAndText)
     EXPECT_EQ (label.getText(), "Gain");
 }
 
-TEST (Kit1FloatPrecision, SlidersHaveTheirStylesAndNoTextBox)
+TEST (FloatPrecision, SlidersHaveTheirStylesAndNoTextBox)
 {
     const std::pair<juce::Slider*, juce::Slider::SliderStyle> sliders[] = {
         { new FloatPrecisionHorizontalSlider(), juce::Slider::LinearHorizontal },
