@@ -19,6 +19,21 @@ namespace
 {
 void sleepMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
+// JACK keeps its servers in a registry of eight slots in /dev/shm and frees a dead server's slot
+// only for a server of the same name. The tests' servers all have new names, so servers that
+// did not get to unregister (a killed test run) would fill it for good ("Too many servers
+// already active"). While no JACK server runs at all the registry holds nothing alive, and a
+// new server makes it afresh.
+void clearStaleJackRegistry()
+{
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        if (entry.getFileName().containsOnly ("0123456789")
+            && entry.getChildFile ("comm").loadFileAsString().trim() == "jackd")
+            return;
+
+    juce::File ("/dev/shm/jack-shm-registry").deleteFile();
+}
+
 int pickDisplayNumber()
 {
     std::mt19937 rng ((unsigned) (getpid() * 7919 + std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -72,7 +87,7 @@ AppSession::AppSession (const std::string& testName)
 AppSession::~AppSession()
 {
     app.stop (5000);
-    jack.stop (3000);
+    jack.stop (10000);
     windowManager.stop (3000);
 
     if (display != nullptr)
@@ -176,6 +191,7 @@ bool AppSession::startWindowManager()
 
 bool AppSession::startJack()
 {
+    clearStaleJackRegistry();
     return jack.start ({ "jackd", "-n", jackServerName, "-d", "dummy", "-r", "48000", "-p", "256" },
                        TestProcess::environmentWith ({ { "JACK_NO_AUDIO_RESERVATION", "1" } }),
                        outputFolder.getChildFile ("jackd.log").getFullPathName().toStdString());

@@ -39,7 +39,7 @@ public:
     const std::string& getJackServerName() const { return jackServerName; }
 
     /** Stops the session's JACK server (as if it crashed or its user quit it). */
-    void stopJack() { jack.stop (3000); }
+    void stopJack() { jack.stop (10000); }
 
     /** The JACK server name the application is told to use (one nobody runs, without startJack). */
     std::string appJackServerName() const { return jackServerName; }
