@@ -17,18 +17,21 @@ SimpleDeviceManagerInputLevelMeter::~SimpleDeviceManagerInputLevelMeter()
 void SimpleDeviceManagerInputLevelMeter::timerCallback()
 {
     if (isShowing())
-    {
-        const auto newLevel = (float) inputLevelGetter->getCurrentLevel();
-
-        if (std::abs (level - newLevel) > 0.005f)
-        {
-            level = newLevel;
-            repaint();
-        }
-    }
+        takeLevel ((float) inputLevelGetter->getCurrentLevel());
     else
-    {
         level = 0.0f;
+}
+
+void SimpleDeviceManagerInputLevelMeter::takeLevel (float newLevel)
+{
+    // Small steps are skipped to spare repaints, but the fall to silence never is: the cube root
+    // would otherwise keep a last level below the step lit as a segment over a silent input.
+    const bool fellSilent = newLevel == 0.0f && level != 0.0f;
+
+    if (std::abs (level - newLevel) > 0.005f || fellSilent)
+    {
+        level = newLevel;
+        repaint();
     }
 }
 

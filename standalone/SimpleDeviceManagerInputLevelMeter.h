@@ -15,6 +15,9 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
+    /** Takes the device manager's latest input level, repainting when the bar would change. */
+    void takeLevel (float newLevel);
+
     juce::AudioDeviceManager& manager;
     juce::AudioDeviceManager::LevelMeter::Ptr inputLevelGetter;
     float level = 0.0f;
