@@ -211,7 +211,13 @@ File VelariStandalonePluginHolder::getLastFile() const
         f = File (settings->getValue ("lastStateFile"));
 
     if (f == File())
+    {
         f = File::getSpecialLocation (File::userDocumentsDirectory);
+
+        // Without that folder the chooser would offer its name as the file to write.
+        if (! f.isDirectory())
+            f = File::getSpecialLocation (File::userHomeDirectory);
+    }
 
     return f;
 }

@@ -1,6 +1,7 @@
 #include "KorvelAudioProcessor.h"
 #include "MemoryBlockText.h"
 #include "VelariStandalonePluginHolder.h"
+#include "../services/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,25 @@ TEST (VelariStandalonePluginHolder, WithoutSettingsNothingIsReadOrWritten)
     juce::VelariStandalonePluginHolder holder (nullptr, false);
     holder.savePluginState();
     EXPECT_TRUE ((bool) holder.getMuteInputValue().getValue());
-    EXPECT_EQ (holder.getLastFile(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+}
+
+TEST (VelariStandalonePluginHolder, StateFilesStartInTheDocumentsFolderOrElseHome)
+{
+    NoJackServer noJack;
+    juce::TemporaryFile homeFolder;
+    const auto home = homeFolder.getFile();
+    const auto documents = home.getChildFile ("Documents");
+    ASSERT_TRUE (home.createDirectory());
+    const ScopedEnvironment homeVariable ("HOME", home.getFullPathName().toStdString());
+
+    juce::VelariStandalonePluginHolder holder (nullptr, false);
+
+    // A missing folder would reach the file chooser as a file of that name in its parent.
+    EXPECT_EQ (holder.getLastFile(), home);
+
+    ASSERT_TRUE (documents.createDirectory());
+    EXPECT_EQ (holder.getLastFile(), documents);
+    home.deleteRecursively();
 }
 
 TEST (VelariStandalonePluginHolder, InstanceOnlyWhenRunningStandaloneWithAWindow)
