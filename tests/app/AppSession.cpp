@@ -22,16 +22,24 @@ void sleepMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (
 // JACK keeps its servers in a registry of eight slots in /dev/shm and frees a dead server's slot
 // only for a server of the same name. The tests' servers all have new names, so servers that
 // did not get to unregister (a killed test run) would fill it for good ("Too many servers
-// already active"). While no JACK server runs at all the registry holds nothing alive, and a
-// new server makes it afresh.
+// already active"). While no JACK server runs and no process has the registry mapped (a JACK
+// client that is already waiting for a server keeps it mapped, and would never see a server in a
+// new one), it holds nothing alive, and the next server makes it afresh.
 void clearStaleJackRegistry()
 {
-    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
-        if (entry.getFileName().containsOnly ("0123456789")
-            && entry.getChildFile ("comm").loadFileAsString().trim() == "jackd")
-            return;
+    const juce::String registry ("/dev/shm/jack-shm-registry");
 
-    juce::File ("/dev/shm/jack-shm-registry").deleteFile();
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (! entry.getFileName().containsOnly ("0123456789"))
+            continue;
+
+        if (entry.getChildFile ("comm").loadFileAsString().trim() == "jackd"
+            || entry.getChildFile ("maps").loadFileAsString().contains (registry))
+            return;
+    }
+
+    juce::File (registry).deleteFile();
 }
 
 int pickDisplayNumber()
