@@ -101,6 +101,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
     else:
         with torch.no_grad ():                       # the input is small at low drive: start more sensitive to it
             net.rec.weight_ih_l0.mul_ (args.init_input_scale)
+            net.rec.weight_ih_l0[96:144].mul_ (args.init_candidate_scale)
     params = list (net.parameters ())
     sizes = [p.numel () for p in params]
     opt = torch.optim.Adam (params, lr=args.lr)
@@ -222,6 +223,8 @@ def main ():
     p.add_argument ("--resume", action="store_true", help="continue from <run>/latest.pt")
     p.add_argument ("--init-input-scale", type=float, default=1.0,
                     help="factor on the fresh network's input weights")
+    p.add_argument ("--init-candidate-scale", type=float, default=1.0,
+                    help="further factor on the fresh network's input weights of the cell candidate")
     p.add_argument ("--seg-weight", type=float, default=0.0, help="share of the per-segment ESR in the loss")
     p.add_argument ("--seg-floor", type=float, default=1e-4,
                     help="pre-emphasised RMS below which a segment's ratio is damped")
