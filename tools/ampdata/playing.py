@@ -21,6 +21,8 @@ the tables below."""
 import numpy as np
 from scipy import signal
 
+import guitar
+
 
 VELOCITY = 0.3
 PICK_NOISE = 0.1
@@ -114,13 +116,7 @@ def pluck_shape (f0, duration, rate, rng, brightness=0.6, position=None, muted=F
     exc = VELOCITY * exc * m / 8.0 + (1.0 - VELOCITY) * shape
     y = np.zeros (n + whole + 3)
     y[whole + 2:whole + 2 + m] = exc[:min (m, n + 1)]
-    start = whole + 2
-    while start < len (y):
-        stop = min (start + whole, len (y))
-        k = np.arange (start, stop)
-        y[k] += taps[0] * y[k - whole] + taps[1] * y[k - whole - 1] + taps[2] * y[k - whole - 2]
-        start = stop
-    y = y[whole + 2:whole + 2 + n]
+    y = guitar.run_loop (y, taps, whole)[whole + 2:whole + 2 + n]
     tail = min (n, int (0.006 * rate))
     y[n - tail:] *= np.linspace (1.0, 0.0, tail)
     return y
@@ -189,10 +185,15 @@ def _chord_notes (rng, tuning, variant):
     return notes
 
 
-def strum (seconds, rate, rng, variant, level):
+def _meter (rng, slowest, fastest, eighths):
+    """A tuning and the length of one step of the pattern (an eighth or a sixteenth)."""
     tuning = _tuning (rng)
-    bpm = rng.uniform (70, 150)
-    sub = 60.0 / bpm / (2 if rng.random () < 0.7 else 4)
+    bpm = rng.uniform (slowest, fastest)
+    return tuning, 60.0 / bpm / (2 if rng.random () < eighths else 4)
+
+
+def strum (seconds, rate, rng, variant, level):
+    tuning, sub = _meter (rng, 70, 150, 0.7)
     rhythms = _half (RHYTHMS, variant)
     out = np.zeros (int (seconds * rate) + rate)
     t = 0.0
@@ -241,10 +242,8 @@ def chord (seconds, rate, rng, variant, level):
 
 
 def chug (seconds, rate, rng, variant, level):
-    tuning = _tuning (rng)
+    tuning, sub = _meter (rng, 90, 180, 0.5)
     low = tuning[0]
-    bpm = rng.uniform (90, 180)
-    sub = 60.0 / bpm / (2 if rng.random () < 0.5 else 4)
     patterns = _half (CHUGS, variant)
     out = np.zeros (int (seconds * rate) + rate)
     t = 0.0
