@@ -29,9 +29,15 @@ def load (path):
     return net
 
 
-def run (net, x):
-    """Runs a whole mono signal from zero state; returns float32 output with the skip."""
+def run (net, x, block=1 << 16):
+    """Runs a whole mono signal from zero state, in blocks with the state
+    carried over; returns float32 output with the skip."""
+    x = np.asarray (x, dtype=np.float32)
+    out = np.empty (len (x), np.float32)
+    state = None
     with torch.no_grad ():
-        t = torch.tensor (np.asarray (x, dtype=np.float32)).view (1, -1, 1)
-        y, _ = net (t)
-    return y.view (-1).numpy ()
+        for start in range (0, len (x), block):
+            t = torch.from_numpy (x[start:start + block].copy ()).view (1, -1, 1)
+            y, state = net (t, state)
+            out[start:start + block] = y.view (-1).numpy ()
+    return out

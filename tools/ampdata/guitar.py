@@ -32,17 +32,22 @@ def pluck (f0, duration, rate, seed=0, brightness=0.6, t60=None, position=None, 
     exc[p:p + len (burst)] -= burst
     y = np.zeros (n + whole + 3)
     y[whole + 2:] = exc[:n + 1][:len (y) - whole - 2]
-    # block-wise recursion: each block of `whole` samples depends only on earlier ones
+    y = run_loop (y, taps, whole)[whole + 2:whole + 2 + n]
+    # fade the very end to avoid clicks when cut
+    tail = min (n, int (0.01 * rate))
+    y[n - tail:] *= np.linspace (1.0, 0.0, tail)
+    return y
+
+
+def run_loop (y, taps, whole):
+    """The string's loop in place, from sample whole + 2 on, block by block:
+    each block of `whole` samples depends only on earlier ones."""
     start = whole + 2
     while start < len (y):
         stop = min (start + whole, len (y))
         k = np.arange (start, stop)
         y[k] += taps[0] * y[k - whole] + taps[1] * y[k - whole - 1] + taps[2] * y[k - whole - 2]
         start = stop
-    y = y[whole + 2:whole + 2 + n]
-    # fade the very end to avoid clicks when cut
-    tail = min (n, int (0.01 * rate))
-    y[n - tail:] *= np.linspace (1.0, 0.0, tail)
     return y
 
 

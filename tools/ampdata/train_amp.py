@@ -4,7 +4,9 @@ Truncated back-propagation through time: each worker draws segments at
 random places of the training signal, runs a warm-up without gradients to
 settle the state, then updates after every chunk of samples, carrying the
 state forward. The loss is the error-to-signal ratio after pre-emphasis
-1 - 0.85 z^-1.
+1 - 0.85 z^-1, mixed with the plain ratio (--plain-weight) so that the
+error below a few hundred hertz, which the pre-emphasis all but hides,
+counts too.
 
 A small LSTM is fastest as several one-thread processes: every worker
 computes the gradient of its own part of the batch, writes it into shared
@@ -14,7 +16,11 @@ identical (and the run is reproducible for a given seed and worker count).
 
 Every --val-every updates the held-out set is evaluated (split over the
 workers, each piece with a warm-up taken from the signal before it) and the
-best network so far is written to <run>/best.pt.
+best network so far (by the mean of the pre-emphasised and the plain ratio)
+is written to <run>/best.pt. <run>/latest.pt holds the network, the
+optimiser and the step, so --resume continues a stopped run where its last
+evaluation left it; the segments drawn depend only on the seed, the worker
+and the step, so a resumed run draws what the whole run would have drawn.
 """
 
 import argparse
@@ -37,16 +43,22 @@ def pe_esr (y, t, coeff=0.85):
     return torch.sum ((pt - py) ** 2) / (torch.sum (pt ** 2) + 1e-10)
 
 
+def seg_esr (y, t, floor, coeff=0.85):
+    if coeff:
+        y = y[:, 1:] - coeff * y[:, :-1]
+        t = t[:, 1:] - coeff * t[:, :-1]
+    return torch.sum ((t - y) ** 2, dim=(1, 2)) / (torch.sum (t ** 2, dim=(1, 2)) + floor ** 2 * t.shape[1])
+
+
 def train_loss (y, t, args):
     """ESR over the whole batch, which the loud (driven) segments dominate,
-    plus optionally the mean of the per-segment ratios, so quiet clean
-    playing counts too, and a DC term that keeps the idle output at zero."""
-    loss = pe_esr (y, t)
+    pre-emphasised and plain, plus optionally the mean of the per-segment
+    ratios, so quiet clean playing counts too, and a DC term that keeps the
+    idle output at zero."""
+    w = args.plain_weight
+    loss = (1 - w) * pe_esr (y, t) + w * pe_esr (y, t, 0.0)
     if args.seg_weight > 0:
-        py = y[:, 1:] - 0.85 * y[:, :-1]
-        pt = t[:, 1:] - 0.85 * t[:, :-1]
-        floor = args.seg_floor ** 2 * pt.shape[1]
-        per = torch.sum ((pt - py) ** 2, dim=(1, 2)) / (torch.sum (pt ** 2, dim=(1, 2)) + floor)
+        per = (1 - w) * seg_esr (y, t, args.seg_floor) + w * seg_esr (y, t, args.seg_floor, 0.0)
         loss = (1 - args.seg_weight) * loss + args.seg_weight * torch.mean (per)
     if args.dc_weight > 0:
         dc = torch.mean ((torch.mean (y - t, dim=1)) ** 2) / (torch.mean (t ** 2) + 1e-10)
@@ -86,19 +98,29 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
     net = amp_net.AmpNet ()
     if args.init:
         net.load_state_dict (torch.load (args.init, map_location="cpu")["model"])
+    else:
+        with torch.no_grad ():                       # the input is small at low drive: start more sensitive to it
+            net.rec.weight_ih_l0.mul_ (args.init_input_scale)
+            net.rec.weight_ih_l0[96:144].mul_ (args.init_candidate_scale)
     params = list (net.parameters ())
     sizes = [p.numel () for p in params]
     opt = torch.optim.Adam (params, lr=args.lr)
-    rng = np.random.default_rng (args.seed * 1000 + rank)
+    step = 0
+    best = float ("inf")
+    if args.resume:
+        ck = torch.load (os.path.join (args.run, "latest.pt"), map_location="cpu")
+        net.load_state_dict (ck["model"])
+        opt.load_state_dict (ck["optimiser"])
+        step, best = ck["step"], ck["best"]
     x_train, y_train, x_val, y_val, k_val = data
     n_train = x_train.shape[0]
     span = args.warm + args.chunks * args.chunk
     pieces = val_pieces (x_val.shape[0], args.workers * args.val_per_worker, args.val_warm)
     mine = pieces[rank * args.val_per_worker:(rank + 1) * args.val_per_worker]
-    best = float ("inf")
-    step = 0
     t0 = time.time ()
+    first = step
     while True:
+        rng = np.random.default_rng ([args.seed, rank, step])
         starts = rng.integers (0, n_train - span, args.batch)
         idx = torch.as_tensor (starts).unsqueeze (1) + torch.arange (span).unsqueeze (0)
         xb = x_train[idx].unsqueeze (2)
@@ -127,9 +149,9 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
             step += 1
             if rank == 0 and step % args.log_every == 0:
                 log (args, "step %d lr %.2e train ESR %.4f (%.2f s/step)" % (step, lr_at (args, step), float (loss),
-                                                                           (time.time () - t0) / step))
+                                                                           (time.time () - t0) / (step - first)))
             if step % args.val_every == 0 or step >= min (args.steps, args.stop_at):
-                sums = torch.zeros (2 + 2 * len (BANDS), dtype=torch.float64)
+                sums = torch.zeros (4 + 2 * len (BANDS), dtype=torch.float64)
                 with torch.no_grad ():
                     for w, s, e in mine:
                         xv = x_val[w:e].view (1, -1, 1)
@@ -142,6 +164,8 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                         t2 = pt ** 2
                         sums[0] += float (torch.sum (e2))
                         sums[1] += float (torch.sum (t2))
+                        sums[2 + 2 * len (BANDS)] += float (torch.sum ((tv - yv) ** 2))
+                        sums[3 + 2 * len (BANDS)] += float (torch.sum (tv ** 2))
                         kv = k_val[s + 1:e]
                         for b, (lo, hi) in enumerate (BANDS):
                             m = (kv >= lo) & (kv < hi)
@@ -151,21 +175,22 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                 barrier.wait ()
                 if rank == 0:
                     tot = val_stats.sum (0)
-                    v = float (tot[0] / tot[1])
+                    pe = float (tot[0] / tot[1])
+                    plain = float (tot[2 + 2 * len (BANDS)] / tot[3 + 2 * len (BANDS)])
+                    v = 0.5 * (pe + plain)
                     bands = " ".join ("%.4f" % float (tot[2 + 2 * b] / max (float (tot[3 + 2 * b]), 1e-30))
                                       for b in range (len (BANDS)))
-                    save (os.path.join (args.run, "ckpt_%05d.pt" % step), {"model": net.state_dict (), "step": step,
-                                                                         "val_esr": v, "seed": args.seed})
+                    record = {"model": net.state_dict (), "step": step, "val_esr": pe, "val_plain": plain,
+                              "seed": args.seed}
+                    save (os.path.join (args.run, "ckpt_%05d.pt" % step), record)
                     tag = ""
                     if v < best:
                         best = v
-                        save (os.path.join (args.run, "best.pt"), {"model": net.state_dict (), "step": step,
-                                                                   "val_esr": v, "seed": args.seed})
+                        save (os.path.join (args.run, "best.pt"), record)
                         tag = " (best, saved)"
-                    save (os.path.join (args.run, "latest.pt"), {"model": net.state_dict (), "step": step,
-                                                                 "val_esr": v, "seed": args.seed})
-                    log (args, "step %d held-out ESR %.5f%s; by knob band %s; %.1f min"
-                         % (step, v, tag, bands, (time.time () - t0) / 60))
+                    save (os.path.join (args.run, "latest.pt"), dict (record, optimiser=opt.state_dict (), best=best))
+                    log (args, "step %d held-out ESR %.5f pre-emphasised, %.5f plain%s; by knob band %s; %.1f min"
+                         % (step, pe, plain, tag, bands, (time.time () - t0) / 60))
                     if (time.time () - t0) / 60.0 > args.max_minutes:
                         log (args, "time limit reached")
                         flags[0] = 1
@@ -183,9 +208,9 @@ def main ():
     p.add_argument ("--data", default="/tmp/ampdata/data.npz")
     p.add_argument ("--run", default="/tmp/ampdata/run")
     p.add_argument ("--seed", type=int, default=1)
-    p.add_argument ("--workers", type=int, default=7)
+    p.add_argument ("--workers", type=int, default=6)
     p.add_argument ("--batch", type=int, default=32, help="segments per worker")
-    p.add_argument ("--warm", type=int, default=2048, help="warm-up samples without gradient")
+    p.add_argument ("--warm", type=int, default=4096, help="warm-up samples without gradient")
     p.add_argument ("--chunk", type=int, default=2048, help="samples per update")
     p.add_argument ("--chunks", type=int, default=8, help="updates per drawn segment")
     p.add_argument ("--steps", type=int, default=6000)
@@ -193,6 +218,13 @@ def main ():
     p.add_argument ("--lr-end", type=float, default=0.03, help="final learning rate as a share of --lr")
     p.add_argument ("--warmup", type=int, default=100)
     p.add_argument ("--init", help="start from the network of this checkpoint")
+    p.add_argument ("--plain-weight", type=float, default=0.5,
+                    help="share of the plain (not pre-emphasised) ESR in the loss")
+    p.add_argument ("--resume", action="store_true", help="continue from <run>/latest.pt")
+    p.add_argument ("--init-input-scale", type=float, default=1.0,
+                    help="factor on the fresh network's input weights")
+    p.add_argument ("--init-candidate-scale", type=float, default=1.0,
+                    help="further factor on the fresh network's input weights of the cell candidate")
     p.add_argument ("--seg-weight", type=float, default=0.0, help="share of the per-segment ESR in the loss")
     p.add_argument ("--seg-floor", type=float, default=1e-4,
                     help="pre-emphasised RMS below which a segment's ratio is damped")
@@ -206,15 +238,15 @@ def main ():
                     help="end at this step; the learning-rate schedule still follows --steps")
     p.add_argument ("--max-minutes", type=float, default=1e9, help="safety stop at the next evaluation")
     args = p.parse_args ()
-    if args.workers > 7:
-        p.error ("at most 7 workers")
+    if args.workers > 6:
+        p.error ("at most 6 workers (the machine is shared)")
     os.makedirs (args.run, exist_ok=True)
     d = np.load (args.data)
     data = [torch.from_numpy (np.ascontiguousarray (d[k], dtype=np.float32)).share_memory_ ()
             for k in ("train_in", "train_out", "val_in", "val_out", "val_knob")]
     n_params = sum (q.numel () for q in amp_net.AmpNet ().parameters ())
     grads = torch.zeros (args.workers, n_params).share_memory_ ()
-    val_stats = torch.zeros (args.workers, 2 + 2 * len (BANDS), dtype=torch.float64).share_memory_ ()
+    val_stats = torch.zeros (args.workers, 4 + 2 * len (BANDS), dtype=torch.float64).share_memory_ ()
     flags = torch.zeros (1, dtype=torch.int32).share_memory_ ()
     barrier = mp.Barrier (args.workers)
     log (args, "training %d parameters on %.1f s, held-out %.1f s, %d workers x %d segments, %s"
