@@ -1,6 +1,7 @@
 #include "KorvelAudioProcessor.h"
 #include "MemoryBlockText.h"
 #include "VelariStandalonePluginHolder.h"
+#include "DeviceSettingsTestSupport.h"
 #include "../services/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -36,48 +37,26 @@ juce::String stateWithGain (float gain)
     return MemoryBlockText::encode (block);
 }
 
-/** A device that never runs; it only answers the questions asked when a device starts. */
-class FakeDevice : public juce::AudioIODevice
+/** An opened test device with the given channels and buffer size, as a device manager would
+    hand it to its callback when it starts. */
+std::unique_ptr<devicetest::Device> startedDevice (int channels, int bufferSize)
 {
-public:
-    FakeDevice (int ins, int outs, int bufferSize)
-        : AudioIODevice ("fake", "fake")
-        , inputs (ins)
-        , outputs (outs)
-        , size (bufferSize)
+    devicetest::Description d;
+    d.rates = { 48000.0 };
+    d.sizes = { bufferSize };
+
+    for (int c = 0; c < channels; ++c)
     {
+        d.inputs.add ("in " + juce::String (c + 1));
+        d.outputs.add ("out " + juce::String (c + 1));
     }
 
-    juce::StringArray getOutputChannelNames() override { return {}; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { size }; }
-    int getDefaultBufferSize() override { return size; }
-    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return true; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return size; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return mask (outputs); }
-    juce::BigInteger getActiveInputChannels() const override { return mask (inputs); }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    static juce::BigInteger mask (int n)
-    {
-        juce::BigInteger b;
-        b.setRange (0, n, true);
-        return b;
-    }
-
-    int inputs, outputs, size;
-};
+    auto device = std::make_unique<devicetest::Device> ("fake", "fake", "fake", d);
+    juce::BigInteger all;
+    all.setRange (0, channels, true);
+    device->open (all, all, 48000.0, bufferSize);
+    return device;
+}
 
 /** Records what the chunking wrapper hands on. */
 struct RecordingCallback : public juce::AudioIODeviceCallback
@@ -127,8 +106,8 @@ TEST (CallbackMaxSizeEnforcer, SplitsLongBlocksIntoChunksOfTheBufferSize)
     {
         RecordingCallback recorder;
         juce::VelariStandalonePluginHolder::CallbackMaxSizeEnforcer enforcer (recorder);
-        FakeDevice device (2, 2, c.bufferSize);
-        enforcer.audioDeviceAboutToStart (&device);
+        const auto device = startedDevice (2, c.bufferSize);
+        enforcer.audioDeviceAboutToStart (device.get());
         EXPECT_EQ (recorder.starts, 1);
 
         juce::AudioBuffer<float> in (2, std::max (1, c.blockLength)), out (2, std::max (1, c.blockLength));
@@ -158,8 +137,8 @@ TEST (CallbackMaxSizeEnforcer, DeviceWithoutBufferSizeRunsAtAUsableSize)
     {
         RecordingCallback recorder;
         juce::VelariStandalonePluginHolder::CallbackMaxSizeEnforcer enforcer (recorder);
-        FakeDevice device (channels, channels, 0);
-        enforcer.audioDeviceAboutToStart (&device);
+        const auto device = startedDevice (channels, 0);
+        enforcer.audioDeviceAboutToStart (device.get());
 
         EXPECT_EQ (recorder.startedSize, 512);
         EXPECT_EQ (recorder.startedInputs, channels);
@@ -288,26 +267,6 @@ TEST (VelariStandalonePluginHolder, InstanceOnlyWhenRunningStandaloneWithAWindow
     EXPECT_EQ (juce::VelariStandalonePluginHolder::getInstance(), nullptr);
 }
 
-namespace
-{
-/** Offers one FakeDevice, as a sound card plugged in while the program runs would. */
-class FakeDeviceType : public juce::AudioIODeviceType
-{
-public:
-    FakeDeviceType()
-        : AudioIODeviceType ("fake")
-    {
-    }
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "fake" }; }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new FakeDevice (2, 2, 256); }
-};
-}
-
 TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
 {
     NoJackServer noJack;
@@ -317,7 +276,10 @@ TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
     ASSERT_EQ (holder.deviceManager.getCurrentAudioDevice(), nullptr) << "this test needs a machine without a sound card";
     EXPECT_TRUE ((bool) holder.getAudioDeviceMissingValue().getValue());
 
-    holder.deviceManager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    // A sound card plugged in while the program runs, found by a scan.
+    auto card = std::make_unique<devicetest::Type> ("fake", std::map<juce::String, devicetest::Description> { { "fake", devicetest::stereoDevice() } });
+    card->scanForDevices();
+    holder.deviceManager.addAudioDeviceType (std::move (card));
     holder.deviceManager.setCurrentAudioDeviceType ("fake", true);
     ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
 
