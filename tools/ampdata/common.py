@@ -3,7 +3,6 @@ the error-to-signal ratio, and writers that refuse to emit files the engine's
 loaders would reject."""
 
 import json
-import math
 import os
 
 import numpy as np

@@ -14,7 +14,8 @@ memory, and after a barrier every worker applies the same averaged gradient
 to its own copy of the network with the same optimiser, so all copies stay
 identical (and the run is reproducible for a given seed and worker count).
 
-Every --val-every updates the held-out set is evaluated (split over the
+At the start of a run from --init (the start is a candidate too) and
+every --val-every updates the held-out set is evaluated (split over the
 workers, each piece with a warm-up taken from the signal before it) and the
 best network so far (by the mean of the pre-emphasised and the plain ratio)
 is written to <run>/best.pt. <run>/latest.pt holds the network, the
@@ -119,6 +120,64 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
     mine = pieces[rank * args.val_per_worker:(rank + 1) * args.val_per_worker]
     t0 = time.time ()
     first = step
+
+    def evaluate ():
+        """Held-out figures of the network as it is now; True when the run ends."""
+        nonlocal best
+        sums = torch.zeros (4 + 2 * len (BANDS), dtype=torch.float64)
+        with torch.no_grad ():
+            for w, s, e in mine:
+                xv = x_val[w:e].view (1, -1, 1)
+                yv, _ = net (xv)
+                yv = yv.view (-1).double ()[s - w:]
+                tv = y_val[s:e].double ()
+                py = yv[1:] - 0.85 * yv[:-1]
+                pt = tv[1:] - 0.85 * tv[:-1]
+                e2 = (pt - py) ** 2
+                t2 = pt ** 2
+                sums[0] += float (torch.sum (e2))
+                sums[1] += float (torch.sum (t2))
+                sums[2 + 2 * len (BANDS)] += float (torch.sum ((tv - yv) ** 2))
+                sums[3 + 2 * len (BANDS)] += float (torch.sum (tv ** 2))
+                kv = k_val[s + 1:e]
+                for b, (lo, hi) in enumerate (BANDS):
+                    m = (kv >= lo) & (kv < hi)
+                    sums[2 + 2 * b] += float (torch.sum (e2[m]))
+                    sums[3 + 2 * b] += float (torch.sum (t2[m]))
+        val_stats[rank].copy_ (sums)
+        barrier.wait ()
+        if rank == 0:
+            tot = val_stats.sum (0)
+            pe = float (tot[0] / tot[1])
+            plain = float (tot[2 + 2 * len (BANDS)] / tot[3 + 2 * len (BANDS)])
+            v = 0.5 * (pe + plain)
+            bands = " ".join ("%.4f" % float (tot[2 + 2 * b] / max (float (tot[3 + 2 * b]), 1e-30))
+                              for b in range (len (BANDS)))
+            record = {"model": net.state_dict (), "step": step, "val_esr": pe, "val_plain": plain,
+                      "seed": args.seed}
+            save (os.path.join (args.run, "ckpt_%05d.pt" % step), record)
+            tag = ""
+            if v < best:
+                best = v
+                save (os.path.join (args.run, "best.pt"), record)
+                tag = " (best, saved)"
+            save (os.path.join (args.run, "latest.pt"), dict (record, optimiser=opt.state_dict (), best=best))
+            log (args, "step %d held-out ESR %.5f pre-emphasised, %.5f plain%s; by knob band %s; %.1f min"
+                 % (step, pe, plain, tag, bands, (time.time () - t0) / 60))
+            if (time.time () - t0) / 60.0 > args.max_minutes:
+                log (args, "time limit reached")
+                flags[0] = 1
+            if step >= min (args.steps, args.stop_at):
+                flags[0] = 1
+        barrier.wait ()
+        if int (flags[0]):
+            if rank == 0:
+                log (args, "done after %d steps, best held-out ESR %.5f" % (step, best))
+            return True
+        return False
+
+    if args.init and not args.resume:
+        evaluate ()                                  # the start is a candidate too
     while True:
         rng = np.random.default_rng ([args.seed, rank, step])
         starts = rng.integers (0, n_train - span, args.batch)
@@ -151,55 +210,7 @@ def worker (rank, args, data, grads, val_stats, flags, barrier):
                 log (args, "step %d lr %.2e train ESR %.4f (%.2f s/step)" % (step, lr_at (args, step), float (loss),
                                                                            (time.time () - t0) / (step - first)))
             if step % args.val_every == 0 or step >= min (args.steps, args.stop_at):
-                sums = torch.zeros (4 + 2 * len (BANDS), dtype=torch.float64)
-                with torch.no_grad ():
-                    for w, s, e in mine:
-                        xv = x_val[w:e].view (1, -1, 1)
-                        yv, _ = net (xv)
-                        yv = yv.view (-1).double ()[s - w:]
-                        tv = y_val[s:e].double ()
-                        py = yv[1:] - 0.85 * yv[:-1]
-                        pt = tv[1:] - 0.85 * tv[:-1]
-                        e2 = (pt - py) ** 2
-                        t2 = pt ** 2
-                        sums[0] += float (torch.sum (e2))
-                        sums[1] += float (torch.sum (t2))
-                        sums[2 + 2 * len (BANDS)] += float (torch.sum ((tv - yv) ** 2))
-                        sums[3 + 2 * len (BANDS)] += float (torch.sum (tv ** 2))
-                        kv = k_val[s + 1:e]
-                        for b, (lo, hi) in enumerate (BANDS):
-                            m = (kv >= lo) & (kv < hi)
-                            sums[2 + 2 * b] += float (torch.sum (e2[m]))
-                            sums[3 + 2 * b] += float (torch.sum (t2[m]))
-                val_stats[rank].copy_ (sums)
-                barrier.wait ()
-                if rank == 0:
-                    tot = val_stats.sum (0)
-                    pe = float (tot[0] / tot[1])
-                    plain = float (tot[2 + 2 * len (BANDS)] / tot[3 + 2 * len (BANDS)])
-                    v = 0.5 * (pe + plain)
-                    bands = " ".join ("%.4f" % float (tot[2 + 2 * b] / max (float (tot[3 + 2 * b]), 1e-30))
-                                      for b in range (len (BANDS)))
-                    record = {"model": net.state_dict (), "step": step, "val_esr": pe, "val_plain": plain,
-                              "seed": args.seed}
-                    save (os.path.join (args.run, "ckpt_%05d.pt" % step), record)
-                    tag = ""
-                    if v < best:
-                        best = v
-                        save (os.path.join (args.run, "best.pt"), record)
-                        tag = " (best, saved)"
-                    save (os.path.join (args.run, "latest.pt"), dict (record, optimiser=opt.state_dict (), best=best))
-                    log (args, "step %d held-out ESR %.5f pre-emphasised, %.5f plain%s; by knob band %s; %.1f min"
-                         % (step, pe, plain, tag, bands, (time.time () - t0) / 60))
-                    if (time.time () - t0) / 60.0 > args.max_minutes:
-                        log (args, "time limit reached")
-                        flags[0] = 1
-                    if step >= min (args.steps, args.stop_at):
-                        flags[0] = 1
-                barrier.wait ()
-                if int (flags[0]):
-                    if rank == 0:
-                        log (args, "done after %d steps, best held-out ESR %.5f" % (step, best))
+                if evaluate ():
                     return
 
 
