@@ -73,10 +73,11 @@ TEST (AmpEngineStageOrder, SilenceIsJudgedOnTheInputBeforeTheDrive)
 
 TEST (AmpEngineStageOrder, TheDriveActsBeforeTheAmplifierNetwork)
 {
-    // More drive is more distortion of the same input, not the same sound louder.
+    // More drive is more distortion of the same input, not the same sound louder: clean at knob 0, broken up
+    // 24 dB of drive later.
     const double rate = 48000.0, frequency = 220.0;
     double harmonics[2] {}, level[2] {};
-    const float knobs[2] = { 0.6f, 1.3f };
+    const float knobs[2] = { 0.0f, 0.4f };
 
     for (int k = 0; k < 2; ++k)
     {
@@ -140,7 +141,7 @@ TEST (AmpEngineStageOrder, LevelThroughTheWholeChainMatchesTheRecordedFigures)
         bool cabinet;
         double gainDb; // recorded from this chain with the committed networks and impulse response
     };
-    const Case cases[] = { { 48000.0, true, -2.21 }, { 48000.0, false, 2.89 }, { 44100.0, true, -2.21 }, { 96000.0, false, 2.89 }, { 192000.0, true, -2.21 } };
+    const Case cases[] = { { 48000.0, true, 12.73 }, { 48000.0, false, 17.83 }, { 44100.0, true, 12.73 }, { 96000.0, false, 17.83 }, { 192000.0, true, 12.73 } };
 
     for (const auto& c : cases)
     {

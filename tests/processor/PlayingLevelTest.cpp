@@ -4,10 +4,10 @@
 
 using namespace ProcessorTestSupport;
 
-// The level and cleanliness a guitarist needs from the amplifier network. The committed network (trained on the
-// earlier reference amplifier) does not meet them: knob 0 plays 29.7 dB below the dry signal, knobs 0.6 to 1.3
-// peak at +2.5 to +8.1 dBFS, the loudness spans 26.6 dB and the sine at knob 0 has 1.3 % THD. Run them with
-// --gtest_also_run_disabled_tests; they are enabled together with a network that passes them.
+// The level and cleanliness a guitarist needs from the amplifier network in the whole processor: a bass-rich DI
+// peaking at -3 dBFS must never reach full scale at any knob position, clean playing at knob 0 must not sit far
+// below the dry guitar, the loudness from the middle of the knob up must stay within a usable span, and a clean
+// sine at knob 0 must stay clean.
 
 namespace
 {
@@ -90,7 +90,7 @@ double componentAt (const float* x, int n, double f)
 }
 } // namespace
 
-TEST (PlayingLevel, DISABLED_BassRichPlayingStaysBelowFullScaleAndCleanIsNotFarBelowTheDrySignal)
+TEST (PlayingLevel, BassRichPlayingStaysBelowFullScaleAndCleanIsNotFarBelowTheDrySignal)
 {
     const auto di = bassDi();
     const float dryRms = rmsAfterFadeIn (di);
@@ -116,7 +116,7 @@ TEST (PlayingLevel, DISABLED_BassRichPlayingStaysBelowFullScaleAndCleanIsNotFarB
     EXPECT_LE (db (loudest) - db (quietest), 12.0f) << "loudness from knob 0.3 to 1.3";
 }
 
-TEST (PlayingLevel, DISABLED_AQuarterScaleSineAtKnobZeroIsClean)
+TEST (PlayingLevel, AQuarterScaleSineAtKnobZeroIsClean)
 {
     const double hz = 220.0;
     juce::AudioBuffer<float> sine (1, (int) rate);

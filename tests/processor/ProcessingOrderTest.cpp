@@ -71,7 +71,7 @@ TEST (ProcessingOrder, InputVolumeDrivesTheAmpAndOutputVolumeOnlyScalesWhatComes
                                      amplitude,
                                      [&] (KorvelAudioProcessor& p)
                                      {
-            setParameter (p, ParameterIDs::ampGain, 1.0f);
+            setParameter (p, ParameterIDs::ampGain, 0.3f); // where the amp starts to break up
             setParameter (p, ParameterIDs::inputVolume, c.inputDb);
             setParameter (p, ParameterIDs::outputVolume, c.outputDb);
         }));
