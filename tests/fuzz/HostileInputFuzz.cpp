@@ -293,7 +293,7 @@ int main (int argc, char** argv)
 
     const Bytes newsSeed = R"({ "TarnwickDigital": { "Global": { "StoreVersion": 5, "Link": "https://products.example.invalid/new" } } })";
 
-    run ("news body", { newsSeed, "[" + newsSeed + "]" }, mutator, seconds, [] (const Bytes& text)
+    run ("news body", { newsSeed, "[" + newsSeed + "]", "\xef\xbb\xbf", "\xef\xbb\xbf" + newsSeed }, mutator, seconds, [] (const Bytes& text)
          {
              const auto news = WebsiteNews::readNewsBody (juce::MemoryBlock (text.data(), text.size()), 4);
 

@@ -80,6 +80,7 @@ TEST (WebsiteNews, DecidesFromTheServedDocument)
         { "malformed", 200, R"({ "TarnwickDigital": { "Global": { "StoreVersion": 9 )", 4, 0 },
         { "empty body", 200, "", 4, 0 },
         { "byte-order mark", 200, bom + newsDocument ("6"), 4, 6 },
+        { "only a byte-order mark", 200, bom, 4, 0 },
         { "just above the int range", 200, newsDocument ("2147483648"), 4, 0 },
         { "wraps to a small int", 200, newsDocument ("4294967301"), 4, 0 },
         { "more digits than 64 bits", 200, newsDocument ("18446744073709551621"), 4, 0 },
