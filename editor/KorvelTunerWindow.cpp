@@ -20,6 +20,16 @@ KorvelTunerWindow::KorvelTunerWindow (juce::AudioProcessorValueTreeState& parame
     for (int i = 0; i < (int) noteImages.size(); ++i)
         noteImages[(size_t) i] = loadTunerNoteImage (i);
 
+    for (int i = 0; i < ledCount; ++i)
+    {
+        const auto strip = loadTunerDiodeImage (i);
+        const int frameHeight = strip.getHeight() / ledFrames;
+
+        if (strip.isValid() && frameHeight > 0)
+            for (int frame = 0; frame < ledFrames; ++frame)
+                ledFrameImages[(size_t) i][(size_t) frame] = strip.getClippedImage ({ 0, frame * frameHeight, strip.getWidth(), frameHeight });
+    }
+
     backgroundImage = loadTunerImageAsset ("TunerBackground");
     inTuneImage = loadTunerImageAsset ("TunerArrow");
 
@@ -168,14 +178,8 @@ void KorvelTunerWindow::drawLedFrame (juce::Graphics& g, int index, int frame)
     if (index < 0 || index >= ledCount || frame < 0 || frame >= ledFrames)
         return;
 
-    const auto strip = loadTunerDiodeImage (index);
+    const auto& picture = ledFrameImages[(size_t) index][(size_t) frame];
 
-    if (! canDraw (strip, g))
-        return;
-
-    const int frameHeight = strip.getHeight() / ledFrames;
-    const auto picture = strip.getClippedImage ({ 0, frame * frameHeight, strip.getWidth(), frameHeight });
-
-    if (picture.isValid())
+    if (canDraw (picture, g))
         g.drawImage (picture, ledBounds[(size_t) index], juce::RectanglePlacement::stretchToFit);
 }

@@ -73,5 +73,9 @@ public:
 private:
     void drawLedFrame (juce::Graphics& g, int index, int frame);
 
+    /** Every frame of every LED strip, cut once: a repaint at the timer's rate then neither looks
+        the strips up in the image cache nor cuts them again, and the window keeps them alive. */
+    std::array<std::array<juce::Image, ledFrames>, ledCount> ledFrameImages;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelTunerWindow)
 };
