@@ -37,12 +37,8 @@ KorvelTunerWindow::KorvelTunerWindow (juce::AudioProcessorValueTreeState& parame
     drawLogo = false;
     quitButton.setVisible (false);
 
-    tunerMuteButton.setName (texts->tunerMute.name);
-    tunerMuteButton.setDescription (texts->tunerMute.description);
-    tunerMuteButton.setHelpText (texts->tunerMute.helpText);
-    fineTuneSlider.setName (texts->tunerPitch.name);
-    fineTuneSlider.setDescription (texts->tunerPitch.description);
-    fineTuneSlider.setHelpText (texts->tunerPitch.helpText);
+    texts->tunerMute.applyTo (tunerMuteButton);
+    texts->tunerPitch.applyTo (fineTuneSlider);
 
     addAndMakeVisible (tunerQuitButton);
     addAndMakeVisible (tunerMuteButton);
@@ -51,7 +47,6 @@ KorvelTunerWindow::KorvelTunerWindow (juce::AudioProcessorValueTreeState& parame
     // A drag moves the reference from where it was, wherever it starts.
     fineTuneSlider.setSliderSnapsToMousePosition (false);
 
-    pitchAttachment.reset();
     pitchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIDs::tunerPitch.getParamID(), fineTuneSlider);
 
     tunerQuitButton.onClick = [this]
