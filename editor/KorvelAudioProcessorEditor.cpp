@@ -9,6 +9,19 @@
 
 #include <cmath>
 
+namespace
+{
+/** Hides a shown popup and runs its close action; a hidden one is left alone. */
+void closeIfShown (KorvelPopupWindow& popup)
+{
+    if (popup.isVisible())
+    {
+        popup.setVisible (false);
+        popup.onWindowClose();
+    }
+}
+}
+
 KorvelAudioProcessorEditor::KorvelAudioProcessorEditor (KorvelAudioProcessor& processor)
     : VelariEditorBase (processor, processor.apvts)
     , audioProcessor (processor)
@@ -173,8 +186,7 @@ void KorvelAudioProcessorEditor::setLambdas()
     {
         if (tunerWindow.isVisible())
         {
-            tunerWindow.setVisible (false);
-            tunerWindow.onWindowClose();
+            closeIfShown (tunerWindow);
         }
         else
         {
@@ -212,23 +224,23 @@ void KorvelAudioProcessorEditor::setLambdas()
             holder->onAudioSettingsRequested = makeAudioSettingsAction (*this);
             installedAudioSettingsAction = true;
         }
+    }
 
-        standaloneSettingsWindow.onWindowClose = [this]
-        { hideBackgroundVeil(); };
-        standaloneSettingsWindow.onWindowOpen = [this]
-        { showBackgroundVeil(); };
-        standaloneSettingsWindow.settingsPanel.setMonoStatus = [this] (bool mono)
-        { audioProcessor.monoOn.store (mono); };
-    }
-    else
+    // Only the running build's window is wired; the other one is never shown.
+    auto wireSettingsWindow = [this] (auto& window)
     {
-        settingsWindow.onWindowClose = [this]
+        window.onWindowClose = [this]
         { hideBackgroundVeil(); };
-        settingsWindow.onWindowOpen = [this]
+        window.onWindowOpen = [this]
         { showBackgroundVeil(); };
-        settingsWindow.settingsPanel.setMonoStatus = [this] (bool mono)
+        window.settingsPanel.setMonoStatus = [this] (bool mono)
         { audioProcessor.monoOn.store (mono); };
-    }
+    };
+
+    if (isStandalone)
+        wireSettingsWindow (standaloneSettingsWindow);
+    else
+        wireSettingsWindow (settingsWindow);
 
     burgerMenu.seeOurProductsEntry.onClick = [this]
     { handleNewsEntryClick(); };
@@ -256,26 +268,10 @@ std::function<void()> KorvelAudioProcessorEditor::makeAudioSettingsAction (Korve
 
 void KorvelAudioProcessorEditor::hidePopupWindows()
 {
-    if (aboutWindow.isVisible())
-    {
-        aboutWindow.setVisible (false);
-        aboutWindow.onWindowClose();
-    }
-
-    auto& settings = isStandalone ? static_cast<KorvelPopupWindow&> (standaloneSettingsWindow)
-                                  : static_cast<KorvelPopupWindow&> (settingsWindow);
-
-    if (settings.isVisible())
-    {
-        settings.setVisible (false);
-        settings.onWindowClose();
-    }
-
-    if (tunerWindow.isVisible())
-    {
-        tunerWindow.setVisible (false);
-        tunerWindow.onWindowClose();
-    }
+    closeIfShown (aboutWindow);
+    closeIfShown (isStandalone ? static_cast<KorvelPopupWindow&> (standaloneSettingsWindow)
+                               : static_cast<KorvelPopupWindow&> (settingsWindow));
+    closeIfShown (tunerWindow);
 }
 
 void KorvelAudioProcessorEditor::toggleBurgerMenu()
@@ -345,14 +341,8 @@ void KorvelAudioProcessorEditor::showInputModeRow (KorvelSettingsComponent& pane
 
 void KorvelAudioProcessorEditor::showStandaloneSettingsWindow()
 {
-    for (auto* popup : { static_cast<KorvelPopupWindow*> (&aboutWindow), static_cast<KorvelPopupWindow*> (&tunerWindow) })
-    {
-        if (popup->isVisible())
-        {
-            popup->setVisible (false);
-            popup->onWindowClose();
-        }
-    }
+    closeIfShown (aboutWindow);
+    closeIfShown (tunerWindow);
 
     showBackgroundVeil();
 
