@@ -1,6 +1,7 @@
 // The editor's drawing cost in software rendering at its default size, 1000 x 713: one full
 // repaint, the repaint a meter tick asks for (the two meter strips only) and the one of a lamp
-// animation step (the lamp only) or of a knob turn (a new frame each time).
+// animation step (the lamp only), of a knob turn (a new frame each time) or of the open tuner
+// showing a note (the tuner window).
 #include "KorvelAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -102,8 +103,36 @@ void BM_EditorKnobTurnRepaint (benchmark::State& state)
     }
 }
 
+void BM_EditorTunerNoteRepaint (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& tuner = f.editor.tunerWindow;
+    tuner.setVisible (true);
+    f.editor.resizedMainUI();
+    tuner.noNote = false;
+    tuner.noteName = "A";
+    tuner.currentNoteImage = tuner.noteImages[5];
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        // A new deviation on every repaint, as the timer writes one for each analysed window
+        // while a note sounds; the repaint it asks for covers the whole tuner window.
+        tuner.deviation = 0.01f * (float) (step++ % 40 - 20);
+        tuner.ledOffset = juce::roundToInt (tuner.deviation * 20.0f);
+
+        juce::Graphics g (f.image);
+        g.reduceClipRegion (tuner.getBounds());
+        f.editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (f.image.getPixelData());
+    }
+
+    tuner.setVisible (false);
+}
+
 BENCHMARK (BM_EditorFullRepaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorMeterTickRepaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorLampStepRepaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorKnobTurnRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTunerNoteRepaint)->Unit (benchmark::kMicrosecond);
 } // namespace
