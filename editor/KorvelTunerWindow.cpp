@@ -105,8 +105,22 @@ void KorvelTunerWindow::layoutComponents()
 void KorvelTunerWindow::paint (juce::Graphics& g)
 {
     // Only the band: above it the editor shows through.
-    if (canDraw (backgroundImage, g))
-        g.drawImage (backgroundImage, backgroundArea, juce::RectanglePlacement::stretchToFit);
+    if (! canDraw (backgroundImage, g))
+        return;
+
+    const int left = juce::roundToInt (backgroundArea.getX()), top = juce::roundToInt (backgroundArea.getY());
+    const int w = juce::roundToInt (backgroundArea.getRight()) - left, h = juce::roundToInt (backgroundArea.getBottom()) - top;
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (scaledBackgroundSource != backgroundImage || scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
+    {
+        scaledBackgroundSource = backgroundImage;
+        scaledBackground = backgroundImage.rescaled (w, h, juce::Graphics::highResamplingQuality);
+    }
+
+    g.drawImageAt (scaledBackground, left, top);
 }
 
 void KorvelTunerWindow::paintOverChildren (juce::Graphics& g)

@@ -77,5 +77,9 @@ private:
         the strips up in the image cache nor cuts them again, and the window keeps them alive. */
     std::array<std::array<juce::Image, ledFrames>, ledCount> ledFrameImages;
 
+    /** backgroundImage brought to the band's size once per size (and per picture), so that the
+        repaints the timer asks for copy pixels instead of resampling the large picture. */
+    juce::Image scaledBackgroundSource, scaledBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelTunerWindow)
 };
