@@ -25,6 +25,11 @@ BaseLookAndFeel::BaseLookAndFeel()
     setColour (juce::ComboBox::textColourId, p[62]);
     setColour (juce::ResizableWindow::backgroundColourId, p[0]);
     setColour (juce::PopupMenu::backgroundColourId, p[3]);
+
+    // The device error box opens over the settings window: it wears that window's colours.
+    setColour (juce::AlertWindow::backgroundColourId, p[3]);
+    setColour (juce::AlertWindow::textColourId, p[62]);
+    setColour (juce::AlertWindow::outlineColourId, p[51]);
 }
 
 void BaseLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
@@ -122,6 +127,21 @@ void BaseLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 
     g.setFont (fontSet->light.withHeight (0.5f * (float) area.getHeight()));
     g.drawText (shown, area.reduced (2), juce::Justification::centred, true);
+}
+
+juce::Font BaseLookAndFeel::getAlertWindowTitleFont()
+{
+    return fontSet->bold.withHeight (18.0f);
+}
+
+juce::Font BaseLookAndFeel::getAlertWindowMessageFont()
+{
+    return fontSet->regular.withHeight (15.0f);
+}
+
+juce::Font BaseLookAndFeel::getAlertWindowFont()
+{
+    return getAlertWindowMessageFont();
 }
 
 juce::Font BaseLookAndFeel::getPopupMenuFont()
