@@ -1,7 +1,5 @@
 #include "AmpModel.h"
 
-#include "CpuFeatures.h"
-
 #define VEXA_AMP_MODEL_KERNEL_BODY 1
 #include "AmpModelKernel.h"
 
@@ -145,18 +143,9 @@ bool AmpModel::cpuHasAvx2Fma() { return CpuFeatures::hasAvx2Fma(); }
 
 bool AmpModel::cpuHasAvx512() { return CpuFeatures::hasAvx512(); }
 
-AmpModel::Path AmpModel::runnablePath (Path wanted)
-{
-    if ((wanted == Path::automatic || wanted == Path::avx512) && cpuHasAvx512())
-        return Path::avx512;
-    if (wanted != Path::sse && cpuHasAvx2Fma())
-        return Path::avx2;
-    return Path::sse;
-}
-
 void AmpModel::setPath (Path path)
 {
-    activePath = runnablePath (path);
+    activePath = CpuFeatures::runnable (path);
 }
 
 void AmpModel::loadWeights (const nlohmann::json& doc)

@@ -60,12 +60,6 @@ std::vector<CabModel::Path> availablePaths()
     return paths;
 }
 
-const char* nameOf (CabModel::Path p)
-{
-    return p == CabModel::Path::avx512 ? "avx512" : p == CabModel::Path::avx2 ? "avx2"
-                                                                              : "sse";
-}
-
 nlohmann::json readJson (const std::string& relative)
 {
     std::ifstream in (std::string (VEXA_SOURCE_DIR) + "/" + relative);
@@ -119,7 +113,7 @@ TEST (CabModelProcess, PathChoice)
     for (const auto& c : cases)
     {
         m.setPath (c.wanted);
-        EXPECT_EQ (m.getPath(), c.expected) << nameOf (c.wanted);
+        EXPECT_EQ (m.getPath(), c.expected) << CpuFeatures::nameOf (c.wanted);
     }
 }
 
@@ -188,8 +182,8 @@ TEST (CabModelProcess, VectorPathsAgree)
 
             for (size_t p = 1; p < paths.size(); ++p)
             {
-                EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << nameOf (paths[p]) << " step " << step;
-                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << nameOf (paths[p]) << " step " << step;
+                EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
+                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
             }
         }
 }
@@ -203,13 +197,13 @@ TEST (CabModelProcess, ZeroWeightsGiveTheInputShare)
         m.mix = 0.53f;
         for (float x : { 0.0f, 1.0f, -0.25f, 3.0f })
         {
-            EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x) << nameOf (path);
-            EXPECT_EQ (m.state, 0.0f) << nameOf (path);
+            EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x) << CpuFeatures::nameOf (path);
+            EXPECT_EQ (m.state, 0.0f) << CpuFeatures::nameOf (path);
         }
 
         CabModel unprepared; // mix 1 until the engine prepares it
         unprepared.setPath (path);
-        EXPECT_EQ (unprepared.processSample (0.5f), 0.0f) << nameOf (path);
+        EXPECT_EQ (unprepared.processSample (0.5f), 0.0f) << CpuFeatures::nameOf (path);
     }
 }
 
@@ -223,12 +217,12 @@ TEST (CabModelProcess, IntegratesTheNetworkOutput)
         m.layer3Bias = 0.1f;
         m.step = 0.5f;
         m.mix = 0.53f;
-        EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << nameOf (path);
-        EXPECT_FLOAT_EQ (m.state, 0.05f) << nameOf (path);
+        EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << CpuFeatures::nameOf (path);
+        EXPECT_FLOAT_EQ (m.state, 0.05f) << CpuFeatures::nameOf (path);
         m.processSample (1.0f);
-        EXPECT_FLOAT_EQ (m.state, 0.1f) << nameOf (path);
-        EXPECT_EQ (m.lastOutput[3], 0.1f) << nameOf (path);
-        EXPECT_EQ (m.inputVector[1], 0.05f) << nameOf (path);
+        EXPECT_FLOAT_EQ (m.state, 0.1f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (m.lastOutput[3], 0.1f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (m.inputVector[1], 0.05f) << CpuFeatures::nameOf (path);
     }
 }
 
@@ -249,7 +243,7 @@ TEST (CabModelProcess, LayerMembersShowTheStep)
         {
             const auto y = m.state;
             const auto out = m.processSample (x);
-            const auto where = std::string (nameOf (path)) + " x " + std::to_string (x);
+            const auto where = std::string (CpuFeatures::nameOf (path)) + " x " + std::to_string (x);
 
             EXPECT_EQ (m.inputVector[0], x) << where;
             EXPECT_EQ (m.inputVector[1], y) << where;
@@ -477,10 +471,10 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
     for (auto path : availablePaths())
     {
         const auto [worst, log] = run (doc, path);
-        EXPECT_LT (worst, tolerance) << nameOf (path);
+        EXPECT_LT (worst, tolerance) << CpuFeatures::nameOf (path);
         EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
-        RecordProperty (std::string ("worstError ") + nameOf (path), juce::String (worst, 3, true).toStdString());
+        RecordProperty (std::string ("worstError ") + CpuFeatures::nameOf (path), juce::String (worst, 3, true).toStdString());
 
-        EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << nameOf (path);
+        EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << CpuFeatures::nameOf (path);
     }
 }
