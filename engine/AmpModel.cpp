@@ -52,7 +52,6 @@ const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: inp
 template <typename T>
 T fetch (const nlohmann::json& doc, const char* pointer)
 {
-    // at() throws for a missing entry; operator[] on a const document would read past it.
     return doc.at (nlohmann::json::json_pointer (pointer)).get<T>();
 }
 
