@@ -79,8 +79,8 @@ bool selectPath (benchmark::State& state, AmpModel& model)
 struct FloorProbes
 {
     static constexpr long rounds = 2000;
-    const bool has256 = AmpModel::cpuHasAvx2Fma();
-    const bool has512 = AmpModel::cpuHasAvx512();
+    const bool has256 = CpuFeatures::hasAvx2Fma();
+    const bool has512 = CpuFeatures::hasAvx512();
     double seconds256 = 0.0, seconds512 = 0.0;
 
     void run()

@@ -138,10 +138,6 @@ AmpModel::AmpModel()
     setPath (Path::automatic);
 }
 
-bool AmpModel::cpuHasAvx2Fma() { return CpuFeatures::hasAvx2Fma(); }
-
-bool AmpModel::cpuHasAvx512() { return CpuFeatures::hasAvx512(); }
-
 void AmpModel::setPath (Path path)
 {
     activePath = CpuFeatures::runnable (path);

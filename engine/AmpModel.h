@@ -53,8 +53,6 @@ public:
     */
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
-    static bool cpuHasAvx2Fma();
-    static bool cpuHasAvx512();
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};

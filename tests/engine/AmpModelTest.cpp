@@ -28,9 +28,9 @@ struct TanhApprox
 std::vector<AmpModel::Path> availablePaths()
 {
     std::vector<AmpModel::Path> paths { AmpModel::Path::sse };
-    if (AmpModel::cpuHasAvx2Fma())
+    if (CpuFeatures::hasAvx2Fma())
         paths.push_back (AmpModel::Path::avx2);
-    if (AmpModel::cpuHasAvx512())
+    if (CpuFeatures::hasAvx512())
         paths.push_back (AmpModel::Path::avx512);
     return paths;
 }
@@ -426,9 +426,9 @@ TEST (AmpModelProcess, MatchesPlainLoopsWithTheSameActivations)
 
 TEST (AmpModelProcess, PathChoiceFallsBackToWhatTheCpuRuns)
 {
-    const auto best = AmpModel::cpuHasAvx512() ? AmpModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2
+    const auto best = CpuFeatures::hasAvx512() ? AmpModel::Path::avx512 : CpuFeatures::hasAvx2Fma() ? AmpModel::Path::avx2
                                                                                                     : AmpModel::Path::sse;
-    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2 : AmpModel::Path::sse;
+    const auto avx2OrLess = CpuFeatures::hasAvx2Fma() ? AmpModel::Path::avx2 : AmpModel::Path::sse;
 
     struct Case
     {
@@ -449,7 +449,7 @@ TEST (AmpModelProcess, PathChoiceFallsBackToWhatTheCpuRuns)
     }
 
     // AVX-512 is only ever offered together with AVX2 and FMA.
-    EXPECT_TRUE (! AmpModel::cpuHasAvx512() || AmpModel::cpuHasAvx2Fma());
+    EXPECT_TRUE (! CpuFeatures::hasAvx512() || CpuFeatures::hasAvx2Fma());
 }
 
 TEST (AmpModelProcess, VectorPathsAgree)

@@ -53,9 +53,9 @@ Loaded whatLoaded (const CabModel& m)
 std::vector<CabModel::Path> availablePaths()
 {
     std::vector<CabModel::Path> paths { CabModel::Path::sse };
-    if (AmpModel::cpuHasAvx2Fma())
+    if (CpuFeatures::hasAvx2Fma())
         paths.push_back (CabModel::Path::avx2);
-    if (AmpModel::cpuHasAvx512())
+    if (CpuFeatures::hasAvx512())
         paths.push_back (CabModel::Path::avx512);
     return paths;
 }
@@ -95,9 +95,9 @@ TEST (CabModelActivation, FastTanh)
 
 TEST (CabModelProcess, PathChoice)
 {
-    const auto best = AmpModel::cpuHasAvx512() ? CabModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2
+    const auto best = CpuFeatures::hasAvx512() ? CabModel::Path::avx512 : CpuFeatures::hasAvx2Fma() ? CabModel::Path::avx2
                                                                                                     : CabModel::Path::sse;
-    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
+    const auto avx2OrLess = CpuFeatures::hasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
     EXPECT_EQ (CabModel().getPath(), best);
 
     struct Case
