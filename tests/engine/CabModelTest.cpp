@@ -1,4 +1,3 @@
-#include "AmpModel.h"
 #include "CabModel.h"
 
 #include <gtest/gtest.h>
