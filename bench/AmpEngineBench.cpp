@@ -67,12 +67,6 @@ std::unique_ptr<AmpEngine> makePreparedEngine (double rate, int block, bool cab)
     return engine;
 }
 
-const char* pathName (AmpModel::Path p)
-{
-    return p == AmpModel::Path::avx512 ? "avx512" : p == AmpModel::Path::avx2 ? "avx2"
-                                                                              : "sse";
-}
-
 void setRealTimeCounters (benchmark::State& state, double rate, int64_t samples)
 {
     state.SetItemsProcessed (samples);
@@ -100,7 +94,7 @@ void BM_AmpEngine (benchmark::State& state)
     }
 
     setRealTimeCounters (state, rate, state.iterations() * block);
-    state.SetLabel (pathName (engine->ampModel.getPath()));
+    state.SetLabel (CpuFeatures::nameOf (engine->ampModel.getPath()));
 }
 
 void engineArguments (benchmark::internal::Benchmark* b)
@@ -228,7 +222,7 @@ void BM_AmpNetworkPath (benchmark::State& state)
     }
 
     setRealTimeCounters (state, 96000.0, state.iterations() * 256);
-    state.SetLabel (pathName (engine.ampModel.getPath()));
+    state.SetLabel (CpuFeatures::nameOf (engine.ampModel.getPath()));
 }
 
 BENCHMARK (BM_AmpNetworkPath)->ArgName ("path")->Arg (0)->Arg (1)->Arg (2)->MinTime (0.3)->Unit (benchmark::kMicrosecond);

@@ -1,11 +1,11 @@
 #include "MultiplyAddProbe.h"
 
-#include <AmpModel.h>
+#include <CpuFeatures.h>
 #include <benchmark/benchmark.h>
 
 static void BM_MachineFmaThroughput (benchmark::State& state)
 {
-    if (! AmpModel::cpuHasAvx2Fma())
+    if (! CpuFeatures::hasAvx2Fma())
     {
         state.SkipWithError ("no AVX2+FMA on this CPU");
         return;

@@ -51,27 +51,26 @@ std::vector<float> guitarLike (int n)
     return x;
 }
 
-const char* pathLabel (int path) { return path == 2 ? "avx512" : path == 1 ? "avx2+fma"
-                                                                           : "sse"; }
+VectorPath pathOfArgument (int path) { return path == 2 ? VectorPath::avx512 : path == 1 ? VectorPath::avx2
+                                                                                         : VectorPath::sse; }
 
-bool pathRuns (benchmark::State& state, int path)
+bool pathRuns (benchmark::State& state, VectorPath path)
 {
-    if ((path == 1 && ! AmpModel::cpuHasAvx2Fma()) || (path == 2 && ! AmpModel::cpuHasAvx512()))
+    if (CpuFeatures::runnable (path) != path)
     {
         state.SkipWithError ("this CPU cannot run that path");
         return false;
     }
-    state.SetLabel (pathLabel (path));
+    state.SetLabel (CpuFeatures::nameOf (path));
     return true;
 }
 
 bool selectPath (benchmark::State& state, AmpModel& model)
 {
-    const auto path = (int) state.range (0);
+    const auto path = pathOfArgument ((int) state.range (0));
     if (! pathRuns (state, path))
         return false;
-    model.setPath (path == 2 ? AmpModel::Path::avx512 : path == 1 ? AmpModel::Path::avx2
-                                                                  : AmpModel::Path::sse);
+    model.setPath (path);
     return true;
 }
 
@@ -80,8 +79,8 @@ bool selectPath (benchmark::State& state, AmpModel& model)
 struct FloorProbes
 {
     static constexpr long rounds = 2000;
-    const bool has256 = AmpModel::cpuHasAvx2Fma();
-    const bool has512 = AmpModel::cpuHasAvx512();
+    const bool has256 = CpuFeatures::hasAvx2Fma();
+    const bool has512 = CpuFeatures::hasAvx512();
     double seconds256 = 0.0, seconds512 = 0.0;
 
     void run()
@@ -208,13 +207,12 @@ BENCHMARK (BM_AmpModelAgainstPlainLoops)->Arg (0)->Arg (1)->Arg (2)->ArgName ("p
 
 static void BM_CabModel (benchmark::State& state)
 {
-    const auto path = (int) state.range (0);
+    const auto path = pathOfArgument ((int) state.range (0));
     if (! pathRuns (state, path))
         return;
 
     CabModel model;
-    model.setPath (path == 2 ? CabModel::Path::avx512 : path == 1 ? CabModel::Path::avx2
-                                                                  : CabModel::Path::sse);
+    model.setPath (path);
     int size = 0;
     const auto* data = ModelData::getNamedResource ("Cab1960Vintage_best_data_2x16_json", size);
     loadCabModel (model, nlohmann::json::parse (embeddedText (data, size)));

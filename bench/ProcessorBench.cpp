@@ -28,16 +28,13 @@ static void BM_ProcessorBlock (benchmark::State& state)
     processor.monoOn = ! stereo;
 
     const int path = (int) state.range (3);
-    const AmpModel::Path ampPaths[] = { AmpModel::Path::automatic, AmpModel::Path::sse, AmpModel::Path::avx2, AmpModel::Path::avx512 };
-    const CabModel::Path cabPaths[] = { CabModel::Path::automatic, CabModel::Path::sse, CabModel::Path::avx2, CabModel::Path::avx512 };
+    const VectorPath paths[] = { VectorPath::automatic, VectorPath::sse, VectorPath::avx2, VectorPath::avx512 };
     for (auto* engine : { processor.leftEngine.get(), processor.rightEngine.get() })
     {
-        engine->ampModel.setPath (ampPaths[path]);
-        engine->cabModel.setPath (cabPaths[path]);
+        engine->ampModel.setPath (paths[path]);
+        engine->cabModel.setPath (paths[path]);
     }
-    const auto ran = processor.leftEngine->ampModel.getPath();
-    state.SetLabel (ran == AmpModel::Path::avx512 ? "avx512" : ran == AmpModel::Path::avx2 ? "avx2"
-                                                                                           : "sse");
+    state.SetLabel (CpuFeatures::nameOf (processor.leftEngine->ampModel.getPath()));
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 

@@ -212,23 +212,27 @@ void AmpEngine::prepare (double sampleRate, int samplesPerBlock)
 void AmpEngine::reset()
 {
     oversampling.reset();
-    ampModel.reset();
-    modelRateAdapter.reset();
-    cabModel.state = 0.0f;
+    clearChainStates();
 
     // Gain::reset jumps to the target once the gain has been prepared.
     inputGain.reset();
     outputGain.reset();
+    silenceFade.setCurrentAndTargetValue (0.0f);
 
+    activeCabOn = cabOn;
+}
+
+void AmpEngine::clearChainStates()
+{
+    ampModel.reset();
+    modelRateAdapter.reset();
+    cabModel.state = 0.0f;
     convolution.reset();
     highPass.reset();
     levelDetector.reset();
-    silenceFade.setCurrentAndTargetValue (0.0f);
 
     for (auto& band : eqBands)
         band.reset();
-
-    activeCabOn = cabOn;
 }
 
 void AmpEngine::process (juce::dsp::AudioBlock<float>& block)
@@ -390,13 +394,5 @@ void AmpEngine::recoverFromNonFiniteOutput (float* x, int n)
     if (oversampling != nullptr)
         oversampling->reset();
 
-    ampModel.reset();
-    modelRateAdapter.reset();
-    cabModel.state = 0.0f;
-    convolution.reset();
-    highPass.reset();
-    levelDetector.reset();
-
-    for (auto& band : eqBands)
-        band.reset();
+    clearChainStates();
 }

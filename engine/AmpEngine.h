@@ -89,6 +89,10 @@ public:
 private:
     void loadEmbeddedData();
 
+    /** Clears the filters', networks' and detector's states; reset and the recovery from a
+        bad output share it. */
+    void clearChainStates();
+
     // The steps of process, in their order.
     void followCabinetSwitch();
     bool detectSilence (const float* x, int n);

@@ -1,7 +1,5 @@
 #include "AmpModel.h"
 
-#include "CpuFeatures.h"
-
 #define VEXA_AMP_MODEL_KERNEL_BODY 1
 #include "AmpModelKernel.h"
 
@@ -54,7 +52,6 @@ const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: inp
 template <typename T>
 T fetch (const nlohmann::json& doc, const char* pointer)
 {
-    // at() throws for a missing entry; operator[] on a const document would read past it.
     return doc.at (nlohmann::json::json_pointer (pointer)).get<T>();
 }
 
@@ -141,22 +138,9 @@ AmpModel::AmpModel()
     setPath (Path::automatic);
 }
 
-bool AmpModel::cpuHasAvx2Fma() { return CpuFeatures::hasAvx2Fma(); }
-
-bool AmpModel::cpuHasAvx512() { return CpuFeatures::hasAvx512(); }
-
-AmpModel::Path AmpModel::runnablePath (Path wanted)
-{
-    if ((wanted == Path::automatic || wanted == Path::avx512) && cpuHasAvx512())
-        return Path::avx512;
-    if (wanted != Path::sse && cpuHasAvx2Fma())
-        return Path::avx2;
-    return Path::sse;
-}
-
 void AmpModel::setPath (Path path)
 {
-    activePath = runnablePath (path);
+    activePath = CpuFeatures::runnable (path);
 }
 
 void AmpModel::loadWeights (const nlohmann::json& doc)

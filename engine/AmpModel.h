@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CpuFeatures.h"
+
 #include <nlohmann/json.hpp>
 #include <array>
 #include <vector>
@@ -35,13 +37,7 @@ public:
     };
 
     /** Which vector code `process` uses; `automatic` picks the best the CPU offers. */
-    enum class Path
-    {
-        automatic,
-        sse,
-        avx2,
-        avx512
-    };
+    using Path = VectorPath;
 
     AmpModel();
 
@@ -57,11 +53,6 @@ public:
     */
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
-    static bool cpuHasAvx2Fma();
-    static bool cpuHasAvx512();
-
-    /** The path `setPath` takes for `wanted` on this CPU. */
-    static Path runnablePath (Path wanted);
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};

@@ -17,6 +17,7 @@ struct Avx512Ops
 {
     using V = __m512;
     using I = __m512i;
+    static constexpr int batch = 3;
     static constexpr int lanes = 16;
 
     static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm512_load_ps (p); }
@@ -56,134 +57,17 @@ struct Avx512Ops
     // x rounded to the nearest integer (ties to even, as the conversion), straight from x so
     // that the exponential's chain does not wait for the conversion and its way back.
     static VEXA_KERNEL_INLINE V roundedAsFloat (V x, I) noexcept { return _mm512_roundscale_ps (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
-};
-
-using V = __m512;
-using Ops = Avx512Ops;
-using Act = Activations<Ops>;
-constexpr int lanes = Ops::lanes;
-constexpr int groups = cells / lanes; // 3 vectors per gate
-constexpr int accs = 4 * groups; // all four gates in registers at once
-
-constexpr int forget = 0, input = 1, output = 2, candidate = 3;
-
-// The gate sums of one step start from the input term and the bias.
-VEXA_KERNEL_INLINE void startSums (const AmpModelView& m, V vx, V (&acc)[accs]) noexcept
-{
-#pragma GCC unroll 12
-    for (int a = 0; a < accs; ++a)
+    static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept
     {
-        const int offset = (a / groups) * cells + (a % groups) * lanes;
-        acc[a] = Ops::madd (Ops::load (m.inputWeights + offset), vx, Ops::load (m.gateBias + offset));
+        return _mm_add_ps (_mm_add_ps (_mm512_castps512_ps128 (v), _mm512_extractf32x4_ps (v, 1)),
+                           _mm_add_ps (_mm512_extractf32x4_ps (v, 2), _mm512_extractf32x4_ps (v, 3)));
     }
-}
-
-VEXA_KERNEL_INLINE const float* rowOf (const AmpModelView& m, int j, int a) noexcept
-{
-    return m.recurrentWeights + j * cells + (a / groups) * cells * cells + (a % groups) * lanes;
-}
-
-struct CellGroup
-{
-    V c, h;
 };
-
-// Gates, new cell and hidden values of cells 16q .. 16q + 15 from the finished sums; the gates
-// are stored for the members that show them.
-VEXA_KERNEL_INLINE CellGroup finishGroup (const AmpModelView& m, const V (&acc)[accs], int q, V oldCell) noexcept
-{
-    using Batch = BatchOps<Ops, 3>;
-    using BatchAct = Activations<Batch>;
-    const int k = q * lanes;
-
-    // f, i and o through the sigmoid and the candidate through tanh, side by side.
-    typename Batch::V pre;
-    pre.v[0] = acc[forget * groups + q];
-    pre.v[1] = acc[input * groups + q];
-    pre.v[2] = acc[output * groups + q];
-    const auto sig = BatchAct::sigmoid (pre);
-    const auto g = Act::tanh (acc[candidate * groups + q]);
-
-    Ops::store (m.gates + forget * cells + k, sig.v[0]);
-    Ops::store (m.gates + input * cells + k, sig.v[1]);
-    Ops::store (m.gates + output * cells + k, sig.v[2]);
-    Ops::store (m.gates + candidate * cells + k, acc[candidate * groups + q]);
-
-    const auto c = Ops::madd (g, sig.v[1], Ops::mul (sig.v[0], oldCell));
-    return { c, Ops::mul (Act::tanh (c), sig.v[2]) };
 }
 
-VEXA_KERNEL_INLINE float denseOf (const AmpModelView& m, V h0, V h1, V h2) noexcept
-{
-    auto dense = Ops::madd (h0, Ops::load (m.denseWeights), Ops::zero());
-    dense = Ops::madd (h1, Ops::load (m.denseWeights + lanes), dense);
-    dense = Ops::madd (h2, Ops::load (m.denseWeights + 2 * lanes), dense);
-    const auto quad = _mm_add_ps (_mm_add_ps (_mm512_castps512_ps128 (dense), _mm512_extractf32x4_ps (dense, 1)),
-                                  _mm_add_ps (_mm512_extractf32x4_ps (dense, 2), _mm512_extractf32x4_ps (dense, 3)));
-    return horizontalSum (quad) + m.denseBias;
-}
-
-VEXA_KERNEL_INLINE void showOutput (const AmpModelView& m, float x, float y) noexcept
-{
-    _mm_store_ps (m.inputVector, _mm_set1_ps (x));
-    _mm_store_ps (m.denseOutput, _mm_set1_ps (y));
-    _mm_store_ps (m.lastOutput, _mm_set1_ps (y));
-}
-}
-
-// All four gates fit the 32 registers, so one pass over the 48 rows forms every sum; the gates
-// are then finished one group of 16 cells at a time.
+// With 16 lanes the 12 accumulators hold all four gates, so the shared loop makes one pass
+// over the rows per sample.
 void runAmpModelAvx512 (const AmpModelView& m, const float* in, float* out, int n)
 {
-    const int w = m.historyWriteIndex;
-    const bool direct = w == 0;
-    float* const newCell = m.cellHistory + w * cells;
-    float* const newHidden = m.hiddenHistory + w * cells;
-
-    for (int s = 0; s < n; ++s)
-    {
-        const float x = in[s];
-        V acc[accs];
-        startSums (m, Ops::set1 (x), acc);
-
-#pragma GCC unroll 4
-        for (int j = 0; j < cells; ++j)
-        {
-            const auto h = Ops::set1 (m.hidden[j]);
-#pragma GCC unroll 12
-            for (int a = 0; a < accs; ++a)
-                acc[a] = Ops::madd (Ops::load (rowOf (m, j, a)), h, acc[a]);
-        }
-
-        V shown[groups];
-
-#pragma GCC unroll 3
-        for (int q = 0; q < groups; ++q)
-        {
-            const int k = q * lanes;
-            const auto r = finishGroup (m, acc, q, Ops::load (m.cell + k));
-            Ops::store (newCell + k, r.c);
-            Ops::store (newHidden + k, r.h);
-
-            // Without a delay the newest state is the exposed one: written to both places at
-            // once, and the dense layer takes it from the register.
-            if (direct)
-            {
-                Ops::store (m.cell + k, r.c);
-                Ops::store (m.hidden + k, r.h);
-                shown[q] = r.h;
-            }
-        }
-
-        if (! direct)
-        {
-            shiftHistories<Ops> (m);
-            for (int q = 0; q < groups; ++q)
-                shown[q] = Ops::load (m.hidden + q * lanes);
-        }
-
-        const auto y = denseOf (m, shown[0], shown[1], shown[2]);
-        out[s] = y + x;
-        showOutput (m, x, y);
-    }
+    runSteps<Avx512Ops> (m, in, out, n);
 }

@@ -1,7 +1,5 @@
 #include "CabModel.h"
 
-#include "CpuFeatures.h"
-
 #include <algorithm>
 #include <iostream>
 #include <xmmintrin.h>
@@ -233,12 +231,7 @@ CabModel::CabModel()
 
 void CabModel::setPath (Path path)
 {
-    if ((path == Path::automatic || path == Path::avx512) && CpuFeatures::hasAvx512())
-        activePath = Path::avx512;
-    else if (path != Path::sse && CpuFeatures::hasAvx2Fma())
-        activePath = Path::avx2;
-    else
-        activePath = Path::sse;
+    activePath = CpuFeatures::runnable (path);
 }
 
 float CabModel::processSample (float x)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CpuFeatures.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,13 +19,7 @@ public:
     static constexpr int numUnits = 16;
 
     /** Which vector code `processSample` uses; `automatic` picks the best the CPU offers. */
-    enum class Path
-    {
-        automatic,
-        sse,
-        avx2,
-        avx512
-    };
+    using Path = VectorPath;
 
     CabModel();
 

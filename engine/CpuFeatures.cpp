@@ -50,3 +50,28 @@ CpuFeatures CpuFeatures::fromRegisters (uint32_t leaf1Ecx, uint32_t leaf7Ebx, ui
 bool CpuFeatures::hasAvx2Fma() { return thisMachine().avx2Fma; }
 
 bool CpuFeatures::hasAvx512() { return thisMachine().avx512; }
+
+VectorPath CpuFeatures::runnable (VectorPath wanted)
+{
+    if ((wanted == VectorPath::automatic || wanted == VectorPath::avx512) && hasAvx512())
+        return VectorPath::avx512;
+    if (wanted != VectorPath::sse && hasAvx2Fma())
+        return VectorPath::avx2;
+    return VectorPath::sse;
+}
+
+const char* CpuFeatures::nameOf (VectorPath path)
+{
+    switch (path)
+    {
+        case VectorPath::automatic:
+            return "automatic";
+        case VectorPath::sse:
+            return "sse";
+        case VectorPath::avx2:
+            return "avx2";
+        case VectorPath::avx512:
+            return "avx512";
+    }
+    return "?";
+}

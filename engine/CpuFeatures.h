@@ -2,6 +2,15 @@
 
 #include <cstdint>
 
+/** Which vector code the networks run; `automatic` picks the widest the machine runs. */
+enum class VectorPath
+{
+    automatic,
+    sse,
+    avx2,
+    avx512
+};
+
 /** What the vector code may use on this machine: the instruction sets the CPU reports and
     the register state the operating system saves on a context switch. Asked once.
 */
@@ -20,4 +29,11 @@ struct CpuFeatures
 
     static bool hasAvx2Fma();
     static bool hasAvx512();
+
+    /** The path taken for `wanted` on this machine: one it cannot run falls back to the widest
+        one below it that it can (AVX-512 to AVX2 to SSE).
+    */
+    static VectorPath runnable (VectorPath wanted);
+
+    static const char* nameOf (VectorPath path);
 };

@@ -84,8 +84,8 @@ TEST (AmpModelGolden, CommittedNetworkReproducesTheTrainingTool)
         const char* name;
     };
     const PathCase paths[] = { { AmpModel::Path::sse, true, "Sse" },
-                               { AmpModel::Path::avx2, AmpModel::cpuHasAvx2Fma(), "Avx2" },
-                               { AmpModel::Path::avx512, AmpModel::cpuHasAvx512(), "Avx512" } };
+                               { AmpModel::Path::avx2, CpuFeatures::hasAvx2Fma(), "Avx2" },
+                               { AmpModel::Path::avx512, CpuFeatures::hasAvx512(), "Avx512" } };
 
     for (const auto& p : paths)
     {

@@ -28,17 +28,11 @@ struct TanhApprox
 std::vector<AmpModel::Path> availablePaths()
 {
     std::vector<AmpModel::Path> paths { AmpModel::Path::sse };
-    if (AmpModel::cpuHasAvx2Fma())
+    if (CpuFeatures::hasAvx2Fma())
         paths.push_back (AmpModel::Path::avx2);
-    if (AmpModel::cpuHasAvx512())
+    if (CpuFeatures::hasAvx512())
         paths.push_back (AmpModel::Path::avx512);
     return paths;
-}
-
-const char* nameOf (AmpModel::Path p)
-{
-    return p == AmpModel::Path::avx512 ? "avx512" : p == AmpModel::Path::avx2 ? "avx2"
-                                                                              : "sse";
 }
 
 std::vector<float> testSignal (int n, float level = 0.8f)
@@ -326,7 +320,7 @@ TEST (AmpModelProcess, ZeroWeightsPassTheInput)
             auto x = testSignal (300);
             std::vector<float> y (x.size());
             m.process (x.data(), y.data(), (int) x.size());
-            EXPECT_EQ (y, x) << nameOf (path) << " d " << d;
+            EXPECT_EQ (y, x) << CpuFeatures::nameOf (path) << " d " << d;
             EXPECT_EQ (m.gates[AmpModel::forgetGate][11], 0.5f);
             EXPECT_EQ (m.gates[AmpModel::outputGate][40], 0.5f);
             EXPECT_EQ (m.cell[20], 0.0f);
@@ -359,7 +353,7 @@ TEST (AmpModelProcess, BlockEqualsSampleBySample)
             a->process (x.data(), blockOut.data(), (int) x.size());
             for (size_t i = 0; i < x.size(); ++i)
                 b->process (&x[i], &sampleOut[i], 1);
-            EXPECT_EQ (blockOut, sampleOut) << nameOf (path) << " d " << d;
+            EXPECT_EQ (blockOut, sampleOut) << CpuFeatures::nameOf (path) << " d " << d;
 
             // Blocks of uneven sizes, starting anywhere, give the same too.
             auto e = makeModel (doc, path, d);
@@ -371,7 +365,7 @@ TEST (AmpModelProcess, BlockEqualsSampleBySample)
                 e->process (&x[i], &unevenOut[i], (int) count);
                 i += count;
             }
-            EXPECT_EQ (unevenOut, blockOut) << nameOf (path) << " d " << d;
+            EXPECT_EQ (unevenOut, blockOut) << CpuFeatures::nameOf (path) << " d " << d;
 
             // In place gives the same too.
             auto c = makeModel (doc, path, d);
@@ -426,15 +420,15 @@ TEST (AmpModelProcess, MatchesPlainLoopsWithTheSameActivations)
             worst = std::max (worst, (double) std::abs (y[i] - reference.step (x[i])));
 
         // Only the order of accumulation (and FMA rounding) differs.
-        EXPECT_LT (worst, 1.0e-5) << nameOf (path);
+        EXPECT_LT (worst, 1.0e-5) << CpuFeatures::nameOf (path);
     }
 }
 
 TEST (AmpModelProcess, PathChoiceFallsBackToWhatTheCpuRuns)
 {
-    const auto best = AmpModel::cpuHasAvx512() ? AmpModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2
+    const auto best = CpuFeatures::hasAvx512() ? AmpModel::Path::avx512 : CpuFeatures::hasAvx2Fma() ? AmpModel::Path::avx2
                                                                                                     : AmpModel::Path::sse;
-    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? AmpModel::Path::avx2 : AmpModel::Path::sse;
+    const auto avx2OrLess = CpuFeatures::hasAvx2Fma() ? AmpModel::Path::avx2 : AmpModel::Path::sse;
 
     struct Case
     {
@@ -450,12 +444,12 @@ TEST (AmpModelProcess, PathChoiceFallsBackToWhatTheCpuRuns)
     for (const auto& c : cases)
     {
         m.setPath (c.wanted);
-        EXPECT_EQ (m.getPath(), c.expected) << nameOf (c.wanted);
-        EXPECT_EQ (AmpModel::runnablePath (c.wanted), c.expected) << nameOf (c.wanted);
+        EXPECT_EQ (m.getPath(), c.expected) << CpuFeatures::nameOf (c.wanted);
+        EXPECT_EQ (CpuFeatures::runnable (c.wanted), c.expected) << CpuFeatures::nameOf (c.wanted);
     }
 
     // AVX-512 is only ever offered together with AVX2 and FMA.
-    EXPECT_TRUE (! AmpModel::cpuHasAvx512() || AmpModel::cpuHasAvx2Fma());
+    EXPECT_TRUE (! CpuFeatures::hasAvx512() || CpuFeatures::hasAvx2Fma());
 }
 
 TEST (AmpModelProcess, VectorPathsAgree)
@@ -497,7 +491,7 @@ TEST (AmpModelProcess, VectorPathsAgree)
 
             for (size_t p = 1; p < paths.size(); ++p)
             {
-                const auto where = c.name + " " + nameOf (paths[p]) + " d " + std::to_string (d);
+                const auto where = c.name + " " + CpuFeatures::nameOf (paths[p]) + " d " + std::to_string (d);
                 auto vector = makeModel (c.doc, paths[p], d);
                 ASSERT_EQ (vector->getPath(), paths[p]);
 
@@ -539,11 +533,11 @@ TEST (AmpModelProcess, SilenceAfterABurstHasNoDenormals)
         const auto normalOrZero = [] (float v)
         { return std::isfinite (v) && std::fpclassify (v) != FP_SUBNORMAL; };
         for (auto v : zeros)
-            ASSERT_TRUE (normalOrZero (v)) << nameOf (path);
+            ASSERT_TRUE (normalOrZero (v)) << CpuFeatures::nameOf (path);
         for (int k = 0; k < 48; ++k)
         {
-            EXPECT_TRUE (normalOrZero (m->hidden[k])) << nameOf (path) << " hidden " << k << " " << m->hidden[k];
-            EXPECT_TRUE (normalOrZero (m->cell[k])) << nameOf (path) << " cell " << k;
+            EXPECT_TRUE (normalOrZero (m->hidden[k])) << CpuFeatures::nameOf (path) << " hidden " << k << " " << m->hidden[k];
+            EXPECT_TRUE (normalOrZero (m->cell[k])) << CpuFeatures::nameOf (path) << " cell " << k;
         }
     }
 }

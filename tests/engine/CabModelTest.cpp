@@ -1,4 +1,3 @@
-#include "AmpModel.h"
 #include "CabModel.h"
 
 #include <gtest/gtest.h>
@@ -53,17 +52,11 @@ Loaded whatLoaded (const CabModel& m)
 std::vector<CabModel::Path> availablePaths()
 {
     std::vector<CabModel::Path> paths { CabModel::Path::sse };
-    if (AmpModel::cpuHasAvx2Fma())
+    if (CpuFeatures::hasAvx2Fma())
         paths.push_back (CabModel::Path::avx2);
-    if (AmpModel::cpuHasAvx512())
+    if (CpuFeatures::hasAvx512())
         paths.push_back (CabModel::Path::avx512);
     return paths;
-}
-
-const char* nameOf (CabModel::Path p)
-{
-    return p == CabModel::Path::avx512 ? "avx512" : p == CabModel::Path::avx2 ? "avx2"
-                                                                              : "sse";
 }
 
 nlohmann::json readJson (const std::string& relative)
@@ -101,9 +94,9 @@ TEST (CabModelActivation, FastTanh)
 
 TEST (CabModelProcess, PathChoice)
 {
-    const auto best = AmpModel::cpuHasAvx512() ? CabModel::Path::avx512 : AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2
+    const auto best = CpuFeatures::hasAvx512() ? CabModel::Path::avx512 : CpuFeatures::hasAvx2Fma() ? CabModel::Path::avx2
                                                                                                     : CabModel::Path::sse;
-    const auto avx2OrLess = AmpModel::cpuHasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
+    const auto avx2OrLess = CpuFeatures::hasAvx2Fma() ? CabModel::Path::avx2 : CabModel::Path::sse;
     EXPECT_EQ (CabModel().getPath(), best);
 
     struct Case
@@ -119,7 +112,7 @@ TEST (CabModelProcess, PathChoice)
     for (const auto& c : cases)
     {
         m.setPath (c.wanted);
-        EXPECT_EQ (m.getPath(), c.expected) << nameOf (c.wanted);
+        EXPECT_EQ (m.getPath(), c.expected) << CpuFeatures::nameOf (c.wanted);
     }
 }
 
@@ -188,8 +181,8 @@ TEST (CabModelProcess, VectorPathsAgree)
 
             for (size_t p = 1; p < paths.size(); ++p)
             {
-                EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << nameOf (paths[p]) << " step " << step;
-                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << nameOf (paths[p]) << " step " << step;
+                EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
+                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
             }
         }
 }
@@ -203,13 +196,13 @@ TEST (CabModelProcess, ZeroWeightsGiveTheInputShare)
         m.mix = 0.53f;
         for (float x : { 0.0f, 1.0f, -0.25f, 3.0f })
         {
-            EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x) << nameOf (path);
-            EXPECT_EQ (m.state, 0.0f) << nameOf (path);
+            EXPECT_FLOAT_EQ (m.processSample (x), 0.47f * x) << CpuFeatures::nameOf (path);
+            EXPECT_EQ (m.state, 0.0f) << CpuFeatures::nameOf (path);
         }
 
         CabModel unprepared; // mix 1 until the engine prepares it
         unprepared.setPath (path);
-        EXPECT_EQ (unprepared.processSample (0.5f), 0.0f) << nameOf (path);
+        EXPECT_EQ (unprepared.processSample (0.5f), 0.0f) << CpuFeatures::nameOf (path);
     }
 }
 
@@ -223,12 +216,12 @@ TEST (CabModelProcess, IntegratesTheNetworkOutput)
         m.layer3Bias = 0.1f;
         m.step = 0.5f;
         m.mix = 0.53f;
-        EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << nameOf (path);
-        EXPECT_FLOAT_EQ (m.state, 0.05f) << nameOf (path);
+        EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << CpuFeatures::nameOf (path);
+        EXPECT_FLOAT_EQ (m.state, 0.05f) << CpuFeatures::nameOf (path);
         m.processSample (1.0f);
-        EXPECT_FLOAT_EQ (m.state, 0.1f) << nameOf (path);
-        EXPECT_EQ (m.lastOutput[3], 0.1f) << nameOf (path);
-        EXPECT_EQ (m.inputVector[1], 0.05f) << nameOf (path);
+        EXPECT_FLOAT_EQ (m.state, 0.1f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (m.lastOutput[3], 0.1f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (m.inputVector[1], 0.05f) << CpuFeatures::nameOf (path);
     }
 }
 
@@ -249,7 +242,7 @@ TEST (CabModelProcess, LayerMembersShowTheStep)
         {
             const auto y = m.state;
             const auto out = m.processSample (x);
-            const auto where = std::string (nameOf (path)) + " x " + std::to_string (x);
+            const auto where = std::string (CpuFeatures::nameOf (path)) + " x " + std::to_string (x);
 
             EXPECT_EQ (m.inputVector[0], x) << where;
             EXPECT_EQ (m.inputVector[1], y) << where;
@@ -477,10 +470,10 @@ TEST (CabModelGolden, CommittedNetworkReproducesTheTrainingTool)
     for (auto path : availablePaths())
     {
         const auto [worst, log] = run (doc, path);
-        EXPECT_LT (worst, tolerance) << nameOf (path);
+        EXPECT_LT (worst, tolerance) << CpuFeatures::nameOf (path);
         EXPECT_EQ (log.find ("Wrong"), std::string::npos) << log;
-        RecordProperty (std::string ("worstError ") + nameOf (path), juce::String (worst, 3, true).toStdString());
+        RecordProperty (std::string ("worstError ") + CpuFeatures::nameOf (path), juce::String (worst, 3, true).toStdString());
 
-        EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << nameOf (path);
+        EXPECT_GT (run (transposed, path).first, 10.0 * tolerance) << CpuFeatures::nameOf (path);
     }
 }
