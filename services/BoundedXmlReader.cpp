@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <vector>
 
 namespace
@@ -439,17 +438,12 @@ BoundedXmlReader::Verdict BoundedXmlReader::check (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const char* utf8, size_t numBytes)
 {
-    if (numBytes > (size_t) std::numeric_limits<int>::max() || check (utf8, numBytes) != Verdict::sound)
+    if (check (utf8, numBytes) != Verdict::sound)
         return {};
 
     // The framework's file reader skips a byte-order mark; its text reader would not.
-    if (numBytes >= 3 && std::memcmp (utf8, "\xef\xbb\xbf", 3) == 0)
-    {
-        utf8 += 3;
-        numBytes -= 3;
-    }
-
-    return juce::XmlDocument (juce::String::fromUTF8 (utf8, (int) numBytes)).getDocumentElement();
+    const auto text = StrictUtf8::toString (utf8, numBytes);
+    return text.has_value() ? juce::XmlDocument (*text).getDocumentElement() : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const juce::String& text)
