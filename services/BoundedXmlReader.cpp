@@ -12,27 +12,11 @@ namespace
 {
 using Verdict = BoundedXmlReader::Verdict;
 
-bool isSpace (unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
 // The framework's identifier characters, ASCII only: a name with anything else is refused.
 bool isNameChar (unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
            || c == '_' || c == '-' || c == ':' || c == '.';
-}
-
-int hexValue (unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-
-    return -1;
 }
 
 /** One forward pass over the text; with a builder it also collects the elements (salvage). */
@@ -150,7 +134,7 @@ private:
 
     void skipSpace()
     {
-        while (! atEnd() && isSpace (*p))
+        while (! atEnd() && juce::CharacterFunctions::isWhitespace ((char) *p))
             ++p;
     }
 
@@ -221,7 +205,7 @@ private:
 
         for (; ! atEnd() && *p != ';'; ++p)
         {
-            const int d = hex ? hexValue (*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            const int d = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
 
             if (d < 0 || ++digits > 7)
                 return false;
