@@ -6,34 +6,17 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <vector>
 
 namespace
 {
 using Verdict = BoundedXmlReader::Verdict;
 
-bool isSpace (unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
 // The framework's identifier characters, ASCII only: a name with anything else is refused.
 bool isNameChar (unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
            || c == '_' || c == '-' || c == ':' || c == '.';
-}
-
-int hexValue (unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-
-    return -1;
 }
 
 /** One forward pass over the text; with a builder it also collects the elements (salvage). */
@@ -151,7 +134,7 @@ private:
 
     void skipSpace()
     {
-        while (! atEnd() && isSpace (*p))
+        while (! atEnd() && juce::CharacterFunctions::isWhitespace ((char) *p))
             ++p;
     }
 
@@ -222,7 +205,7 @@ private:
 
         for (; ! atEnd() && *p != ';'; ++p)
         {
-            const int d = hex ? hexValue (*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            const int d = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
 
             if (d < 0 || ++digits > 7)
                 return false;
@@ -439,17 +422,12 @@ BoundedXmlReader::Verdict BoundedXmlReader::check (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const char* utf8, size_t numBytes)
 {
-    if (numBytes > (size_t) std::numeric_limits<int>::max() || check (utf8, numBytes) != Verdict::sound)
+    if (check (utf8, numBytes) != Verdict::sound)
         return {};
 
     // The framework's file reader skips a byte-order mark; its text reader would not.
-    if (numBytes >= 3 && std::memcmp (utf8, "\xef\xbb\xbf", 3) == 0)
-    {
-        utf8 += 3;
-        numBytes -= 3;
-    }
-
-    return juce::XmlDocument (juce::String::fromUTF8 (utf8, (int) numBytes)).getDocumentElement();
+    const auto text = StrictUtf8::toString (utf8, numBytes);
+    return text.has_value() ? juce::XmlDocument (*text).getDocumentElement() : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const juce::String& text)

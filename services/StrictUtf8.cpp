@@ -1,5 +1,8 @@
 #include "StrictUtf8.h"
 
+#include <cstring>
+#include <limits>
+
 size_t StrictUtf8::validPrefix (const char* text, size_t n)
 {
     const auto* s = reinterpret_cast<const unsigned char*> (text);
@@ -71,4 +74,21 @@ size_t StrictUtf8::validPrefix (const char* text, size_t n)
 bool StrictUtf8::isValid (const char* text, size_t numBytes)
 {
     return validPrefix (text, numBytes) == numBytes;
+}
+
+std::optional<juce::String> StrictUtf8::toString (const char* text, size_t numBytes)
+{
+    if (numBytes == 0)
+        return juce::String();
+
+    if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isValid (text, numBytes))
+        return std::nullopt;
+
+    if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        numBytes -= 3;
+    }
+
+    return juce::String::fromUTF8 (text, (int) numBytes);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
+#include <optional>
 
 /** A check of outside text before the framework turns it into a string (its UTF-8 decoder reads
     past the end of a sequence cut short and trusts every lead byte).
@@ -14,4 +17,10 @@ public:
     static size_t validPrefix (const char* text, size_t numBytes);
 
     static bool isValid (const char* text, size_t numBytes);
+
+    /** The text of outside bytes, a leading byte-order mark dropped; nothing when they are not
+        strict UTF-8 or too long for a string. (The framework's own skip of the mark reads one
+        byte past bytes that are only the mark.)
+    */
+    static std::optional<juce::String> toString (const char* text, size_t numBytes);
 };

@@ -7,7 +7,6 @@
 #include <DeploymentSettings.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -235,21 +234,13 @@ WebsiteNewsInfo readNewsDocument (const juce::String& text, int lastStoreVersion
 
 WebsiteNewsInfo readNewsBody (const juce::MemoryBlock& body, int lastStoreVersionChecked)
 {
-    auto* text = static_cast<const char*> (body.getData());
-    auto size = body.getSize();
-
     // The framework's UTF-8 decoder trusts every lead byte and would read past the body's end.
-    if (size > (size_t) std::numeric_limits<int>::max() || ! StrictUtf8::isValid (text, size))
+    const auto text = StrictUtf8::toString (static_cast<const char*> (body.getData()), body.getSize());
+
+    if (! text.has_value())
         return {};
 
-    // Skipped here: the framework's own skip reads one byte past a body that is only the mark.
-    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
-    {
-        text += 3;
-        size -= 3;
-    }
-
-    return readNewsDocument (juce::String::fromUTF8 (text, (int) size), lastStoreVersionChecked);
+    return readNewsDocument (*text, lastStoreVersionChecked);
 }
 
 WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,

@@ -135,31 +135,21 @@ void AudioDeviceSettingsPanel::updateChannelList (bool isInputs, juce::AudioIODe
 
 void AudioDeviceSettingsPanel::showCurrentDevices()
 {
-    showCurrentOutputDevice();
-    showCurrentInputDevice();
+    showCurrentDevice (outputDeviceDropDown.get(), false);
+    showCurrentDevice (inputDeviceDropDown.get(), true);
 }
 
-void AudioDeviceSettingsPanel::showCurrentOutputDevice()
+void AudioDeviceSettingsPanel::showCurrentDevice (juce::ComboBox* box, bool isInput)
 {
-    if (outputDeviceDropDown == nullptr)
+    if (box == nullptr)
         return;
 
     auto* currentDevice = setup.manager->getCurrentAudioDevice();
-    const auto index = currentDevice != nullptr ? type.getIndexOfDevice (currentDevice, false) : -1;
-    outputDeviceDropDown->setSelectedId (index < 0 ? -1 : index + 1, juce::dontSendNotification);
+    const auto index = currentDevice != nullptr ? type.getIndexOfDevice (currentDevice, isInput) : -1;
+    box->setSelectedId (index < 0 ? -1 : index + 1, juce::dontSendNotification);
 
-    if (testButton != nullptr)
+    if (! isInput && testButton != nullptr)
         testButton->setEnabled (index >= 0);
-}
-
-void AudioDeviceSettingsPanel::showCurrentInputDevice()
-{
-    if (inputDeviceDropDown == nullptr)
-        return;
-
-    auto* currentDevice = setup.manager->getCurrentAudioDevice();
-    const auto index = currentDevice != nullptr ? type.getIndexOfDevice (currentDevice, true) : -1;
-    inputDeviceDropDown->setSelectedId (index < 0 ? -1 : index + 1, juce::dontSendNotification);
 }
 
 void AudioDeviceSettingsPanel::updateOutputsComboBox()
@@ -188,7 +178,7 @@ void AudioDeviceSettingsPanel::updateOutputsComboBox()
         addNamesToDeviceBox (*outputDeviceDropDown, false);
     }
 
-    showCurrentOutputDevice();
+    showCurrentDevice (outputDeviceDropDown.get(), false);
 }
 
 void AudioDeviceSettingsPanel::updateInputsComboBox()
@@ -212,7 +202,7 @@ void AudioDeviceSettingsPanel::updateInputsComboBox()
         addNamesToDeviceBox (*inputDeviceDropDown, true);
     }
 
-    showCurrentInputDevice();
+    showCurrentDevice (inputDeviceDropDown.get(), true);
 }
 
 void AudioDeviceSettingsPanel::updateControlPanelButton()

@@ -93,8 +93,7 @@ public:
 
 private:
     void showCurrentDevices();
-    void showCurrentOutputDevice();
-    void showCurrentInputDevice();
+    void showCurrentDevice (juce::ComboBox* box, bool isInput);
     void showDeviceUIPanel();
     void resetDevice();
     bool isJack() const;

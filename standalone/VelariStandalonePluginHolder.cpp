@@ -265,31 +265,35 @@ void VelariStandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
                                        if (chooser.getResult() == File())
                                            return;
 
-                                       MemoryBlock data;
+                                       const auto result = loadStateFile (chooser.getResult());
 
-                                       if (! chooser.getResult().loadFileAsData (data))
-                                       {
+                                       // The last state file stays the last good one.
+                                       if (result != StateFileLoad::notAState)
                                            setLastFile (chooser);
+
+                                       if (result != StateFileLoad::loaded)
                                            AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
                                                                              "Error whilst loading",
-                                                                             "Couldn't read from the specified file!");
-                                           return;
-                                       }
+                                                                             result == StateFileLoad::unreadable ? "Couldn't read from the specified file!"
+                                                                                                                 : "The specified file is not a saved state!"); });
+}
 
-                                       // The processor would silently ignore anything else; the user
-                                       // is told, and the last state file stays the last good one.
-                                       if (KorvelAudioProcessor::parseSavedState (data.getData(), (int) data.getSize()) == nullptr)
-                                       {
-                                           AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
-                                                                             "Error whilst loading",
-                                                                             "The specified file is not a saved state!");
-                                           return;
-                                       }
+VelariStandalonePluginHolder::StateFileLoad VelariStandalonePluginHolder::loadStateFile (const File& file)
+{
+    MemoryBlock data;
 
-                                       setLastFile (chooser);
+    // A pipe or a device chosen by mistake would block the read or never end it.
+    if (BoundedXmlReader::readFile (file, data) != BoundedXmlReader::FileRead::ok)
+        return StateFileLoad::unreadable;
 
-                                       if (processor != nullptr)
-                                           processor->setStateInformation (data.getData(), (int) data.getSize()); });
+    // The processor would silently ignore anything else; the user is told instead.
+    if (KorvelAudioProcessor::parseSavedState (data.getData(), (int) data.getSize()) == nullptr)
+        return StateFileLoad::notAState;
+
+    if (processor != nullptr)
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+
+    return StateFileLoad::loaded;
 }
 
 VelariStandalonePluginHolder* VelariStandalonePluginHolder::getInstance()

@@ -54,6 +54,16 @@ public:
     void askUserToSaveState (const String& fileSuffix = String());
     void askUserToLoadState (const String& fileSuffix = String());
 
+    enum class StateFileLoad
+    {
+        loaded,
+        unreadable, // missing, no regular file, or larger than any saved state
+        notAState
+    };
+
+    /** Hands the saved state in a file to the processor; anything else leaves it as it is. */
+    StateFileLoad loadStateFile (const File& file);
+
     File getLastFile() const;
     void setLastFile (const FileChooser& chooser);
 

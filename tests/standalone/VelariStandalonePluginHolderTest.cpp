@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** Keeps the holder away from any real device: a JACK server name nobody runs. */
@@ -293,4 +296,65 @@ TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
     holder.deviceManager.closeAudioDevice();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
+}
+
+// A state file chosen from the Options menu reaches the processor only when it is a regular file
+// of a saved state's size holding one; a pipe chosen by mistake must not block the window.
+TEST (VelariStandalonePluginHolder, LoadsAStateFileOnlyFromARegularFileHoldingAState)
+{
+    using Load = juce::VelariStandalonePluginHolder::StateFileLoad;
+
+    NoJackServer noJack;
+    juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    juce::MemoryBlock state;
+    {
+        KorvelAudioProcessor p;
+        p.apvts.getParameterAsValue ("Amp-Gain") = 0.75f;
+        p.getStateInformation (state);
+    }
+
+    const auto good = folder.getChildFile ("good.state");
+    ASSERT_TRUE (good.replaceWithData (state.getData(), state.getSize()));
+
+    const auto text = folder.getChildFile ("text.state");
+    ASSERT_TRUE (text.replaceWithText ("not a saved state"));
+
+    const auto empty = folder.getChildFile ("empty.state");
+    ASSERT_TRUE (empty.create().wasOk());
+
+    const auto pipe = folder.getChildFile ("pipe.state");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // A saved state at its start, then far more than any saved state holds.
+    const auto huge = folder.getChildFile ("huge.state");
+    ASSERT_TRUE (huge.replaceWithData (state.getData(), state.getSize()));
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 64 * 1024 * 1024), 0);
+
+    struct Case
+    {
+        juce::File file;
+        Load expected;
+    };
+
+    const Case cases[] = {
+        { folder.getChildFile ("missing.state"), Load::unreadable },
+        { folder, Load::unreadable },
+        { pipe, Load::unreadable },
+        { huge, Load::unreadable },
+        { empty, Load::notAState },
+        { text, Load::notAState },
+        { good, Load::loaded },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::VelariStandalonePluginHolder holder (nullptr, false);
+        EXPECT_EQ (holder.loadStateFile (c.file), c.expected) << c.file.getFileName();
+        EXPECT_NEAR (paramValue (holder, "Amp-Gain"), c.expected == Load::loaded ? 0.75f : 0.0f, 1e-6f) << c.file.getFileName();
+    }
+
+    folder.deleteRecursively();
 }
