@@ -47,10 +47,13 @@ def pre_emphasis (x, coeff=0.85):
     return y
 
 
-def esr (target, output, coeff=0.85):
-    """Error-to-signal ratio after the pre-emphasis filter 1 - coeff z^-1."""
+def esr (target, output, coeff=0.85, mask=None):
+    """Error-to-signal ratio after the pre-emphasis filter 1 - coeff z^-1,
+    over the samples of mask (a boolean array) when given."""
     t = pre_emphasis (target, coeff)
     o = pre_emphasis (output, coeff)
+    if mask is not None:
+        t, o = t[mask], o[mask]
     return float (np.sum ((t - o) ** 2) / max (np.sum (t ** 2), 1e-30))
 
 

@@ -76,22 +76,14 @@ def band_gain_db (ref, net, lo, hi):
     return 10.0 * math.log10 (max (n, 1e-30) / max (r, 1e-30))
 
 
-def ratio (t, y, mask=None, coeff=0.85):
-    if coeff:
-        t, y = common.pre_emphasis (t, coeff), common.pre_emphasis (y, coeff)
-    if mask is not None:
-        t, y = t[mask], y[mask]
-    return float (np.sum ((t - y) ** 2) / max (np.sum (t ** 2), 1e-30))
-
-
 def di_mode (net, path, knob):
     x = engine_input (read_wav (path), knob)
     t = refamp.process (x).astype (np.float64)
     y = amp_net.run (net, x).astype (np.float64)
     print ("seconds=%.3f" % (len (x) / common.RATE))
     print ("knob=%g" % knob)
-    print ("esr_pre_emphasised=%.5f" % ratio (t, y))
-    print ("esr_plain=%.5f" % ratio (t, y, coeff=0.0))
+    print ("esr_pre_emphasised=%.5f" % common.esr (t, y))
+    print ("esr_plain=%.5f" % common.esr (t, y, 0.0))
     for lo, hi in OCTAVES:
         print ("gain_error_%d_%d_hz_db=%+.2f" % (lo, hi, band_gain_db (t, y, lo, hi)))
 
@@ -136,13 +128,13 @@ def held_out (net, path):
     names = [str (k) for k in d["kinds"]] if "kinds" in d else []
     y = amp_net.run (net, x).astype (np.float64)
     print ("held-out %.1f s: ESR %.5f pre-emphasised, %.5f plain"
-           % (len (x) / common.RATE, ratio (t, y), ratio (t, y, coeff=0.0)))
+           % (len (x) / common.RATE, common.esr (t, y), common.esr (t, y, 0.0)))
     # the engine high-passes its output at 15 Hz, so an offset of the idle
     # output does not reach the listener; show the figures both ways
     b, a = signal.butter (2, 15.0 / (common.RATE / 2), "highpass")
     th, yh = signal.lfilter (b, a, t), signal.lfilter (b, a, y)
     print ("  after the engine's 15 Hz high-pass: ESR %.5f pre-emphasised, %.5f plain"
-           % (ratio (th, yh), ratio (th, yh, coeff=0.0)))
+           % (common.esr (th, yh), common.esr (th, yh, 0.0)))
     groups = [("knob %.1f .. %.1f" % (lo, min (hi, 1.3)), (knob >= lo) & (knob < hi)) for lo, hi in BANDS]
     if kind is not None:
         groups += [(name, kind == i) for i, name in enumerate (names)]
@@ -150,7 +142,7 @@ def held_out (net, path):
         if np.any (m):
             print ("  %-16s %5.1f s, output rms %.4f, ESR %.5f pre-emphasised, %.5f plain"
                    % (label, np.count_nonzero (m) / common.RATE, np.sqrt (np.mean (t[m] ** 2)),
-                      ratio (t, y, m), ratio (t, y, m, 0.0)))
+                      common.esr (t, y, mask=m), common.esr (t, y, 0.0, m)))
     print ("  gain error over the held-out set, by octave: "
            + ", ".join ("%g-%g Hz %+.2f dB" % (lo, hi, band_gain_db (t, y, lo, hi)) for lo, hi in OCTAVES))
 

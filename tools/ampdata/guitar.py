@@ -1,6 +1,5 @@
-"""Synthetic guitar DI: plucked strings (Karplus-Strong with a tuned
-fractional loop, pluck-position comb and a pickup resonance), arranged into
-single notes, chords, palm-muted runs and dynamics."""
+"""Plucked strings: Karplus-Strong with a tuned fractional loop and a
+pluck-position comb."""
 
 import numpy as np
 from scipy import signal
@@ -49,89 +48,3 @@ def run_loop (y, taps, whole):
         y[k] += taps[0] * y[k - whole] + taps[1] * y[k - whole - 1] + taps[2] * y[k - whole - 2]
         start = stop
     return y
-
-
-def pickup (x, rate):
-    b, a = signal.iirfilter (2, 4500.0 / (rate / 2), btype="lowpass", ftype="butter")
-    # resonant peak of the pickup's inductance against the cable capacitance
-    w0 = 2 * np.pi * 4200.0 / rate
-    q = 2.2
-    alpha = np.sin (w0) / (2 * q)
-    bp = [alpha, 0.0, -alpha]
-    ap = [1 + alpha, -2 * np.cos (w0), 1 - alpha]
-    y = signal.lfilter (b, a, x) + 0.6 * signal.lfilter (bp, ap, x)
-    bh, ah = signal.butter (1, 60.0 / (rate / 2), "highpass")
-    return signal.lfilter (bh, ah, y)
-
-
-CHORDS = [
-    [0, 7, 12],                     # power chord
-    [0, 7, 12, 16, 19, 24],         # open major shape
-    [0, 7, 12, 15, 19, 24],         # minor
-    [0, 7, 10, 16, 19],             # dominant
-    [0, 5, 10, 15],                 # fourths
-    [0, 4, 7, 11],                  # major seventh
-]
-
-
-def midi_hz (m):
-    return 440.0 * 2.0 ** ((m - 69) / 12.0)
-
-
-def event (kind, rng, rate):
-    """One musical event of the DI as a float array (before pickup)."""
-    seed = int (rng.integers (1 << 30))
-    bright = rng.uniform (0.35, 0.95)
-    if kind == "note":
-        dur = rng.uniform (0.4, 2.5)
-        m = int (rng.integers (40, 89))
-        return pluck (midi_hz (m), dur, rate, seed, bright)
-    if kind == "chord":
-        dur = rng.uniform (0.6, 3.0)
-        root = int (rng.integers (40, 60))
-        shape = CHORDS[int (rng.integers (len (CHORDS)))]
-        strum = rng.uniform (0.003, 0.03) * (1 if rng.random () < 0.6 else -1)
-        out = np.zeros (int (dur * rate))
-        order = shape if strum > 0 else shape[::-1]
-        for i, iv in enumerate (order):
-            off = int (abs (strum) * i * rate)
-            s = pluck (midi_hz (root + iv), dur - off / rate, rate, seed + i, bright) * rng.uniform (0.6, 1.0)
-            out[off:off + len (s)] += s
-        return out
-    if kind == "mute":
-        out = []
-        root = int (rng.integers (40, 52))
-        step = rng.uniform (0.08, 0.25)
-        for i in range (int (rng.integers (4, 12))):
-            m = root + int (rng.choice ([0, 0, 0, 7, 12, 3, 5]))
-            s = pluck (midi_hz (m), step, rate, seed + i, bright, muted=True) * rng.uniform (0.5, 1.0)
-            if rng.random () < 0.5:
-                s = s + pluck (midi_hz (m + 7), step, rate, seed + 100 + i, bright, muted=True) * 0.8
-            out.append (s)
-        return np.concatenate (out)
-    if kind == "dyad":
-        dur = rng.uniform (0.4, 2.0)
-        m = int (rng.integers (45, 80))
-        iv = int (rng.choice ([3, 4, 5, 7, 12]))
-        return pluck (midi_hz (m), dur, rate, seed, bright) + pluck (midi_hz (m + iv), dur, rate, seed + 1, bright)
-    raise ValueError (kind)
-
-
-def performance (seconds, rate, seed):
-    """A list of (di, knob) events totalling about `seconds`; each event has
-    its own drive knob value v in 0 .. 1.3 and its own dynamic level."""
-    rng = np.random.default_rng (seed)
-    kinds = ["note", "chord", "mute", "dyad"]
-    probs = [0.4, 0.3, 0.15, 0.15]
-    events = []
-    total = 0.0
-    while total < seconds:
-        kind = kinds[int (rng.choice (len (kinds), p=probs))]
-        di = pickup (event (kind, rng, rate), rate)
-        level = 10.0 ** rng.uniform (np.log10 (0.05), np.log10 (0.8))     # dynamics
-        di = di / max (np.max (np.abs (di)), 1e-9) * level
-        gap = np.zeros (int (rng.uniform (0.0, 0.25) * rate))
-        v = float (rng.uniform (0.0, 1.3))
-        events.append ((np.concatenate ([di, gap]).astype (np.float32), v))
-        total += (len (di) + len (gap)) / rate
-    return events

@@ -8,8 +8,8 @@ Plucked strings are Karplus-Strong loops (guitar.py) excited by the string's
 plucked shape (a triangle with its apex at the plucking point, plus a little
 pick noise), so the fundamental carries the energy a string gives; notes whose
 pitch moves are additive (harmonics with their own decays along a pitch
-curve). The pickup is a resonant low-pass (guitar.pickup without the
-coupling high-pass).
+curve). The pickup is a resonant low-pass (4.5 kHz, a peak at 4.2 kHz) and a
+second-order coupling high-pass at 45 Hz.
 
 Every passage has its own knob value (0 .. 1.3, spread evenly: one in each
 quarter of the range per four passages) and a peak level

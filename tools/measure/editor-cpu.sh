@@ -96,9 +96,10 @@ START=$(date +%s.%N)
 sleep "$SECONDS_TO_MEASURE"
 snapshot > "$WORK/after"
 END=$(date +%s.%N)
+WALL=$(awk -v s="$START" -v e="$END" 'BEGIN { printf "%.3f", e - s }')
 
-echo "thread CPU over $(echo "$END - $START" | bc) s (percent of one core):"
-join "$WORK/before" "$WORK/after" | awk -v hz="$HZ" -v wall="$(echo "$END - $START" | bc)" -v main="$APP_PID" '
+echo "thread CPU over $WALL s (percent of one core):"
+join "$WORK/before" "$WORK/after" | awk -v hz="$HZ" -v wall="$WALL" -v main="$APP_PID" '
     { ticks = $5 - $3; share = 100 * ticks / hz / wall; total += share;
       printf "  %-8s %-20s %6.2f %%%s\n", $1, $2, share, ($1 == main ? "   <- message thread" : "") }
     END { printf "  whole process            %6.2f %%\n", total }'
