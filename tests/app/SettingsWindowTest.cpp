@@ -79,18 +79,32 @@ public:
     /** Opens a box's list and clicks its entry `index` of `count`. */
     bool choose (juce::Point<float> box, int index, int count) const
     {
-        click (box);
-        const auto menu = session.waitForWindow ("menu", 3000);
+        // Devices open on the message thread, which on a loaded machine can hold a click back for
+        // seconds: the list gets time to show, and one more click when it still does not.
+        std::optional<AppSession::Window> menu;
+
+        for (int attempt = 0; attempt < 2 && ! menu; ++attempt)
+        {
+            click (box);
+            menu = session.waitForWindow ("menu", 8000);
+        }
 
         if (! menu)
+        {
+            session.screenshot ("list-not-opened-" + std::to_string (++listFailures));
             return false;
+        }
 
         const auto& b = menu->bounds;
         const auto y = b.getY() + (int) ((index + 0.5) * b.getHeight() / count);
         session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y) });
         sleepMs (250);
         session.xdotool ({ "click", "1" });
-        const auto closed = session.waitForNoWindow ("menu", 3000);
+        const auto closed = session.waitForNoWindow ("menu", 10000);
+
+        if (! closed)
+            session.screenshot ("list-not-closed-" + std::to_string (++listFailures));
+
         sleepMs (800);
         return closed;
     }
@@ -105,6 +119,7 @@ public:
     AppSession::Window window;
     int strip = 0;
     SettingsGeometry geometry;
+    mutable int listFailures = 0;
 };
 
 bool waitForAppPorts (JackProbe& probe)
@@ -191,6 +206,24 @@ bool waitForJackServer (const AppSession& session)
     return false;
 }
 
+/** Waits until the application's JACK client shows `port`, which it does once a chosen device
+    has opened. */
+bool waitForAppPort (const AppSession& session, const std::string& port)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        std::string out;
+        TestProcess::run ({ "jack_lsp" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } }), &out);
+
+        if (out.find (appClient + ":" + port) != std::string::npos)
+            return true;
+
+        sleepMs (50);
+    }
+
+    return false;
+}
+
 const juce::Colour windowColour (0xff252525);
 } // namespace
 
@@ -232,7 +265,9 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     ASSERT_TRUE (waitForJackServer (session));
     sleepMs (2500);
     ASSERT_TRUE (driver.choose (g.outputBox(), 0, 2));
+    ASSERT_TRUE (waitForAppPort (session, "out_1")) << "the chosen output did not open";
     ASSERT_TRUE (driver.choose (g.inputBox(), 0, 2));
+    ASSERT_TRUE (waitForAppPort (session, "in_1")) << "the chosen input did not open";
     session.screenshot ("jack-system-chosen");
 
     // Feedback protection off: the strip goes, and the editor moves up by its height.
