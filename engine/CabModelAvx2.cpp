@@ -36,13 +36,10 @@ struct Avx2Ops
         return _mm256_permute_ps (quad, lane * 0x55);
     }
 
-    static V firstLane (float x) noexcept { return _mm256_setr_ps (x, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
-
-    static float horizontalSum (V v) noexcept
+    static void halves (const V (&h)[2], __m256& low, __m256& high) noexcept
     {
-        const auto quad = _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-        const auto pair = _mm_add_ps (quad, _mm_movehl_ps (quad, quad));
-        return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
+        low = h[0];
+        high = h[1];
     }
 };
 }

@@ -43,14 +43,10 @@ struct Avx512Ops
         return _mm512_permute_ps (quad, lane * 0x55);
     }
 
-    static V firstLane (float x) noexcept { return _mm512_maskz_mov_ps (1, _mm512_castps128_ps512 (_mm_set_ss (x))); }
-
-    static float horizontalSum (V v) noexcept
+    static void halves (const V (&h)[1], __m256& low, __m256& high) noexcept
     {
-        const auto oct = _mm256_add_ps (_mm512_castps512_ps256 (v), _mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (v), 1)));
-        const auto quad = _mm_add_ps (_mm256_castps256_ps128 (oct), _mm256_extractf128_ps (oct, 1));
-        const auto pair = _mm_add_ps (quad, _mm_movehl_ps (quad, quad));
-        return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
+        low = _mm512_castps512_ps256 (h[0]);
+        high = _mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (h[0]), 1));
     }
 };
 }

@@ -6,7 +6,7 @@
 
 #include "CabModel.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -43,6 +43,22 @@ struct CabKernel
     {
         const auto first = Ops::mul (Ops::load (c.layer2Kernel[2 * k] + lanes * g), Ops::template unit<(2 * k) % 4> (quads[(2 * k) / 4]));
         return Ops::madd (Ops::load (c.layer2Kernel[2 * k + 1] + lanes * g), Ops::template unit<(2 * k + 1) % 4> (quads[(2 * k + 1) / 4]), first);
+    }
+
+    // init + the sum of h[i] * w[i] * r over the 16 units: unit i and unit i + 8 fused into lane
+    // i of eight, then the lanes added pairwise. Both builds sum in this one order, so they give
+    // the same bits whatever the weights.
+    static float dot (const V (&h)[groups], const float* w, float r, float init) noexcept
+    {
+        __m256 low, high;
+        Ops::halves (h, low, high);
+        const auto vr = _mm256_set1_ps (r);
+        auto acc = _mm256_setr_ps (init, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        acc = _mm256_fmadd_ps (low, _mm256_mul_ps (_mm256_load_ps (w), vr), acc);
+        acc = _mm256_fmadd_ps (high, _mm256_mul_ps (_mm256_load_ps (w + 8), vr), acc);
+        const auto quad = _mm_add_ps (_mm256_castps256_ps128 (acc), _mm256_extractf128_ps (acc, 1));
+        const auto pair = _mm_add_ps (quad, _mm_movehl_ps (quad, quad));
+        return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
     }
 
     static float processSample (CabModel& c, float x) noexcept
@@ -84,17 +100,10 @@ struct CabKernel
 
         // The integrator takes the step folded into the weights and the bias into its old
         // value, so the products go straight into the new state.
-        const auto r = Ops::set1 (c.step);
-        auto scaled = Ops::firstLane (y + c.layer3Bias * c.step);
-        for (int g = 0; g < groups; ++g)
-            scaled = Ops::madd (h2[g], Ops::mul (Ops::load (c.layer3Weights + lanes * g), r), scaled);
-        c.state = Ops::horizontalSum (scaled);
+        c.state = dot (h2, c.layer3Weights, c.step, y + c.layer3Bias * c.step);
 
         // The network output itself, off the chain, for the members that show it.
-        auto sum = Ops::mul (h2[0], Ops::load (c.layer3Weights));
-        for (int g = 1; g < groups; ++g)
-            sum = Ops::madd (h2[g], Ops::load (c.layer3Weights + lanes * g), sum);
-        const auto o = _mm_set1_ps (Ops::horizontalSum (sum) + c.layer3Bias);
+        const auto o = _mm_set1_ps (dot (h2, c.layer3Weights, 1.0f, 0.0f) + c.layer3Bias);
         _mm_store_ps (c.lastOutput, o);
         _mm_store_ps (c.layer3Output, o);
 

@@ -141,7 +141,7 @@ TEST (AmpEngineStageOrder, LevelThroughTheWholeChainMatchesTheRecordedFigures)
         bool cabinet;
         double gainDb; // recorded from this chain with the committed networks and impulse response
     };
-    const Case cases[] = { { 48000.0, true, 12.73 }, { 48000.0, false, 17.83 }, { 44100.0, true, 12.73 }, { 96000.0, false, 17.83 }, { 192000.0, true, 12.73 } };
+    const Case cases[] = { { 48000.0, true, 13.65 }, { 48000.0, false, 17.83 }, { 44100.0, true, 13.65 }, { 96000.0, false, 17.83 }, { 192000.0, true, 13.65 } };
 
     for (const auto& c : cases)
     {

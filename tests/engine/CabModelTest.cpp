@@ -142,9 +142,9 @@ TEST (CabModelProcess, VectorPathsAgree)
 
     // The integrator carries every rounding difference along (and the saturated network is
     // chaotic), so each step starts from the state the SSE code reached: per sample, the paths
-    // agree from the same state. The fused paths round alike and agree within 1e-6 of the
-    // state's size; against the separately rounded SSE products of the wide hidden sums they
-    // differ by up to about 1e-5 of it.
+    // agree from the same state. The fused paths sum in one order and give the same bits for any
+    // weights; against the separately rounded SSE products of the wide hidden sums they differ
+    // by up to about 1e-5 of the state's size.
     for (const auto& [name, doc] : cases)
         for (float step : { 1.0f, 0.5f })
         {
@@ -182,7 +182,7 @@ TEST (CabModelProcess, VectorPathsAgree)
             for (size_t p = 1; p < paths.size(); ++p)
             {
                 EXPECT_LT (worstAgainstSse[p], 2.0e-5) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
-                EXPECT_LT (worstAgainstFused[p], 1.0e-6) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
+                EXPECT_EQ (worstAgainstFused[p], 0.0) << name << " " << CpuFeatures::nameOf (paths[p]) << " step " << step;
             }
         }
 }

@@ -14,8 +14,8 @@ with a0 = 1 - exp (-2 pi 5000 / 96000): a 5 kHz one-pole lag that
 speeds up at large excursion and saturates gently at high level. The
 input x is the convolved signal * 0.12589254 * 10; s is its level against
 the amplifier output (--input-scale). The impulse response made with
-make_ir.py --level-db 18 puts x about 20 dB above the amplifier output,
-so s defaults to 10.
+make_ir.py --level-db 18.9 puts x about 20.9 dB above the amplifier output,
+so s defaults to 10^(20.9 / 20) = 11.0917.
 
 The dynamic is o_s (s x, s y) = s * o_1 (x, y), so the network is fitted at
 s = 1 and the scale is folded into its first and last layers; the state
@@ -38,7 +38,7 @@ A0 = 1.0 - math.exp (-2.0 * math.pi * 5000.0 / common.RATE)
 X_RANGE = 2.5
 Y_RANGE = 1.7
 STEPS = (0.5, 96000.0 / 88200.0)
-INPUT_SCALE = 10.0
+INPUT_SCALE = 11.0917
 
 
 def design_rate (x, y, scale=1.0):
@@ -195,7 +195,7 @@ def main ():
     p.add_argument ("--seed", type=int, default=1)
     p.add_argument ("--quick", action="store_true", help="short fit, for a placeholder")
     p.add_argument ("--input-scale", type=float, default=INPUT_SCALE,
-                    help="level of the network input against the amplifier output (default %g, +20 dB)" % INPUT_SCALE)
+                    help="level of the network input against the amplifier output (default %g, +20.9 dB)" % INPUT_SCALE)
     root = common.repo_root ()
     p.add_argument ("--out", default=os.path.join (root, "resources", "models", "Cab1960Vintage_best_data_2x16.json"))
     p.add_argument ("--golden", default=os.path.join (root, "tests", "data", "cab_golden.json"))

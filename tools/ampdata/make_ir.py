@@ -27,8 +27,11 @@ default 6144 samples, 64 ms) and ends in a short raised-cosine fade
 that leaves more than -60 dB of the total energy behind.
 
 Level: the engine follows the convolution with -18 dB, +20 dB, the cabinet
-network and -20 dB, so a passband gain of 18 dB keeps the whole cabinet
+network and -20 dB, so a passband gain of about 18 dB keeps the whole cabinet
 stage within a few dB of the amplifier output (check_levels.py measures it).
+The default, 18.9 dB, puts the stage 0.5 dB above the amplifier: the whole
+product's headroom to -1 dBFS at the top of the drive knob and its level
+at knob 0 against the dry guitar balance there.
 """
 
 import argparse
@@ -110,7 +113,7 @@ def energy_after_db (h, index):
     return 10.0 * np.log10 (max (np.sum (e[index:]), 1e-300) / np.sum (e))
 
 
-def make_ir (peak_index=16, length=6144, level_db=18.0, tail_ms=10.0, fade_ms=3.0):
+def make_ir (peak_index=16, length=6144, level_db=18.9, tail_ms=10.0, fade_ms=3.0):
     """Returns the response and its cut figures (energy left after the cut and
     energy taken by the fade, both in dB of the uncut response's energy)."""
     if not tail_ms > 0.0 or not fade_ms >= 0.0:
@@ -181,8 +184,8 @@ def main ():
     p.add_argument ("--length", type=int, default=6144, help="length in samples (default 6144)")
     p.add_argument ("--tail-ms", type=float, default=10.0, help="time constant of the diffuse tail in ms (default 10)")
     p.add_argument ("--fade-ms", type=float, default=3.0, help="length of the fade at the end in ms (default 3)")
-    p.add_argument ("--level-db", type=float, default=18.0,
-                    help="mean power gain between 100 Hz and 4 kHz in dB (default 18)")
+    p.add_argument ("--level-db", type=float, default=18.9,
+                    help="mean power gain between 100 Hz and 4 kHz in dB (default 18.9)")
     p.add_argument ("--out", default=os.path.join (common.repo_root (), "resources", "models", "OrigV4mod_Sense3.wav"))
     a = p.parse_args ()
     try:
