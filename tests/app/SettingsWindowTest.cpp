@@ -185,10 +185,16 @@ double tailRms (const std::vector<float>& x)
     return SignalAnalysis::rms (x, tailStart, tailLength);
 }
 
+/** Runs a JACK command-line tool against the session's server; its exit code, its output in `out`. */
+int runJackTool (const AppSession& session, const std::string& tool, std::string* out = nullptr)
+{
+    return TestProcess::run ({ tool }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } }), out);
+}
+
 int jackBufferSize (const AppSession& session)
 {
     std::string out;
-    TestProcess::run ({ "jack_bufsize" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } }), &out);
+    runJackTool (session, "jack_bufsize", &out);
     const auto digits = juce::String (out).retainCharacters ("0123456789");
     return digits.getIntValue();
 }
@@ -197,7 +203,7 @@ bool waitForJackServer (const AppSession& session)
 {
     for (int i = 0; i < 100; ++i)
     {
-        if (TestProcess::run ({ "jack_lsp" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } })) == 0)
+        if (runJackTool (session, "jack_lsp") == 0)
             return true;
 
         sleepMs (100);
@@ -213,7 +219,7 @@ bool waitForAppPort (const AppSession& session, const std::string& port)
     for (int i = 0; i < 200; ++i)
     {
         std::string out;
-        TestProcess::run ({ "jack_lsp" }, TestProcess::environmentWith ({ { "JACK_DEFAULT_SERVER", session.getJackServerName() } }), &out);
+        runJackTool (session, "jack_lsp", &out);
 
         if (out.find (appClient + ":" + port) != std::string::npos)
             return true;
