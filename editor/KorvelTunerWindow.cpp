@@ -1,6 +1,6 @@
 #include "KorvelTunerWindow.h"
 
-#include "../tools/assets/TunerLedLayout.h"
+#include "TunerLedLayout.h"
 #include "ImageLoaders.h"
 #include "ParameterIDs.h"
 

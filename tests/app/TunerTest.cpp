@@ -1,4 +1,4 @@
-#include "../../tools/assets/TunerLedLayout.h"
+#include "../../editor/TunerLedLayout.h"
 #include "AppSession.h"
 #include "ImageLoaders.h"
 #include "JackProbe.h"

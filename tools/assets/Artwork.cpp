@@ -1,7 +1,7 @@
 #include "Artwork.h"
 
 #include "EditorLayout.h"
-#include "TunerLedLayout.h"
+#include "../../editor/TunerLedLayout.h"
 
 #include <cmath>
 

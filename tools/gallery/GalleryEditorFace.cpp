@@ -2,7 +2,7 @@
 #include "GalleryRegistry.h"
 
 #include "../assets/EditorLayout.h"
-#include "../assets/TunerLedLayout.h"
+#include "../../editor/TunerLedLayout.h"
 #include "ImageLoaders.h"
 
 #include <AssetData.h>
