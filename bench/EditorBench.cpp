@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace
 {
 struct EditorFixture
@@ -21,16 +23,30 @@ struct EditorFixture
         editor.outputMeter.level = 0.8f;
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     KorvelAudioProcessor processor;
     KorvelAudioProcessorEditor editor { processor };
     juce::Image image { juce::Image::RGB, 1000, 713, true, juce::SoftwareImageType() };
 };
 
+// Built once and deleted by the framework's shut-down in main. Its owner registers for that
+// after everything the editor brings up (the desktop, shared fonts), so it goes first, while all
+// of that still exists.
 EditorFixture& fixture()
 {
-    static EditorFixture f;
-    return f;
+    struct Owner : juce::DeletedAtShutdown
+    {
+        std::unique_ptr<EditorFixture> fixture;
+    };
+
+    static auto* owner = []
+    {
+        auto built = std::make_unique<EditorFixture>();
+        auto* o = new Owner();
+        o->fixture = std::move (built);
+        return o;
+    }();
+
+    return *owner->fixture;
 }
 
 void BM_EditorFullRepaint (benchmark::State& state)

@@ -10,8 +10,6 @@
 // 3 AVX-512 (the label names the one that ran).
 static void BM_ProcessorBlock (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser; // the parameter tree needs the message manager
-
     const double rate = (double) state.range (0);
     const int block = (int) state.range (1);
     const bool stereo = state.range (2) != 0;

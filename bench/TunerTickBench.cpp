@@ -13,8 +13,6 @@
 // on the message thread, so it must stay well inside the 33 ms tick (goal: under 2 ms).
 static void BM_TunerTimerTick (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-
     KorvelAudioProcessor processor;
     processor.pitchDetector.sampleRate = 48000.0f;
     KorvelTunerWindow window (processor.apvts);
