@@ -3,6 +3,7 @@
 #   scripts/setup.sh run    install what is missing, build (Release), start the application
 #   scripts/setup.sh test   install what is missing, build (Release), run every test with ctest, then
 #                           the engine, processor and fuzz suites again under ASan and UBSan
+#   scripts/setup.sh tools  install only the data tools' packages (tools/ampdata; see tools/README.md)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -11,8 +12,8 @@ build="${VEXA_BUILD_DIR:-$root/build}"
 mode="${1:-}"
 
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    run|test|tools) ;;
+    *) echo "usage: $0 run|test|tools" >&2; exit 2 ;;
 esac
 
 as_root()
@@ -20,10 +21,11 @@ as_root()
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Installs the packages of one list (a name a line, # comments) that are not installed yet.
 install_missing_packages()
 {
-    local wanted missing=()
-    wanted=$(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+    local list="$1" wanted missing=()
+    wanted=$(grep -v '^\s*#' "$list" | grep -v '^\s*$')
     for p in $wanted; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
@@ -57,7 +59,12 @@ test_sanitized()
     ctest --test-dir "$sanitized" -L 'unit|fuzz' --output-on-failure --parallel "$(nproc)" --timeout 900
 }
 
-install_missing_packages
+if [ "$mode" = "tools" ]; then
+    install_missing_packages "$here/packages-tools.txt"
+    exit 0
+fi
+
+install_missing_packages "$here/packages.txt"
 build_all
 
 if [ "$mode" = "test" ]; then
