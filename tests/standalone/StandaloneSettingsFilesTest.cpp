@@ -5,7 +5,12 @@
 
 #include <cstdlib>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -32,6 +37,50 @@ struct ScopedConfigFolders
 
     juce::File root = juce::File::createTempFile ("vexa-settings");
 };
+
+/** Takes the file-access overrides out of this thread's effective capabilities while it lives,
+    so that a file of mode 000 is unreadable to root too; they come back at its end. A process
+    may always lower its own effective set and raise it again within its permitted set. */
+class ScopedWithoutFileAccessOverride
+{
+public:
+    ScopedWithoutFileAccessOverride()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+
+        __user_cap_data_struct lowered[2] = { saved[0], saved[1] };
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active = syscall (SYS_capset, &header, lowered) == 0;
+    }
+
+    ~ScopedWithoutFileAccessOverride()
+    {
+        if (active)
+            syscall (SYS_capset, &header, saved);
+    }
+
+    ScopedWithoutFileAccessOverride (const ScopedWithoutFileAccessOverride&) = delete;
+    ScopedWithoutFileAccessOverride& operator= (const ScopedWithoutFileAccessOverride&) = delete;
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool active = false;
+};
+
+bool isUnreadable (const juce::File& file)
+{
+    const int fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY);
+
+    if (fd >= 0)
+    {
+        close (fd);
+        return false;
+    }
+
+    return errno == EACCES;
+}
 
 juce::PropertiesFile::Options appOptions()
 {
@@ -228,12 +277,15 @@ TEST (StandaloneSettingsFiles, AReadOnlyFileIsReadButNeverReplaced)
 
 TEST (StandaloneSettingsFiles, AnUnreadableFileIsKeptAside)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads a file of mode 000";
-
     ScopedConfigFolders folders;
     writeUserFile (folders, "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
     ASSERT_EQ (chmod (folders.userFile().getFullPathName().toRawUTF8(), 0), 0);
+
+    // Root reads a file of mode 000 through its file-access overrides, so they go for the test.
+    ScopedWithoutFileAccessOverride withoutOverride;
+
+    if (! isUnreadable (folders.userFile()))
+        GTEST_SKIP() << "this process can read a file of mode 000 and cannot give up that right";
 
     {
         StandaloneSettingsFiles files;
