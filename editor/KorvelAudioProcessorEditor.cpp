@@ -1,6 +1,7 @@
 #include "KorvelAudioProcessorEditor.h"
 
 #include "ImageLoaders.h"
+#include "ImageShrinker.h"
 #include "ParameterIDs.h"
 #include "TunerTimerStep.h"
 #include "VelariSettingsManager.h"
@@ -367,7 +368,7 @@ void KorvelAudioProcessorEditor::paint (juce::Graphics& g)
         return;
 
     if (scaledBackground.getWidth() != getWidth() || scaledBackground.getHeight() != getHeight())
-        scaledBackground = backgroundImage.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality)
+        scaledBackground = ImageShrinker::shrink (backgroundImage, getWidth(), getHeight())
                                .convertedToFormat (juce::Image::RGB); // the picture is opaque: copied, not blended
 
     g.drawImageAt (scaledBackground, 0, 0);

@@ -65,6 +65,14 @@ void KorvelFineTuneSliderExtended::beginTextEntry()
     if (editor == nullptr)
         return;
 
+    // The field fills the label, whose font is as tall as the label itself: with the framework's
+    // own border and top indent the digits would sit several pixels lower and lose their
+    // bottom. Without them it draws the digits in the rows the label draws them in.
+    const auto border = pitchValueLabel.getBorderSize();
+    editor->setBorder ({});
+    editor->setIndents (border.getLeft(), 0);
+    editor->applyFontToAllText (pitchValueLabel.getFont());
+
     editor->setInputRestrictions (3, "0123456789");
     editor->setName ("pitchValueEditor");
     editor->setColour (juce::TextEditor::textColourId, palette->colours[17]);

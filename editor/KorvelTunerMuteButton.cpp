@@ -15,5 +15,5 @@ void KorvelTunerMuteButton::paintButton (juce::Graphics& g, bool, bool)
     const auto& picture = getToggleState() ? onImage : offImage;
 
     if (picture.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImage (picture, localFloatBounds, juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, picture, localFloatBounds);
 }

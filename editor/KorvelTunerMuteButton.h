@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelToggleButton.h"
+#include "SizedPicture.h"
 
 // The tuner's output-mute switch: one picture for off, one for on, no hover or pressed look.
 class KorvelTunerMuteButton : public KorvelToggleButton
@@ -14,5 +15,8 @@ public:
     juce::Image onImage;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelTunerMuteButton)
 };

@@ -10,5 +10,5 @@ KorvelTunerQuitButton::KorvelTunerQuitButton()
 void KorvelTunerQuitButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (deleteImage.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImage (deleteImage, localFloatBounds, juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, deleteImage, localFloatBounds);
 }

@@ -3,6 +3,7 @@
 #include "FloatPrecisionTextButton.h"
 #include "VelariColourPalette.h"
 #include "VelariFontSet.h"
+#include "SizedPicture.h"
 
 // The tuner window's close button: one picture in every state.
 class KorvelTunerQuitButton : public FloatPrecisionTextButton
@@ -17,5 +18,8 @@ public:
     juce::Image deleteImage;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelTunerQuitButton)
 };

@@ -2,6 +2,7 @@
 
 #include "TunerLedLayout.h"
 #include "ImageLoaders.h"
+#include "ImageShrinker.h"
 #include "ParameterIDs.h"
 
 #include <cmath>
@@ -117,7 +118,7 @@ void KorvelTunerWindow::paint (juce::Graphics& g)
     if (scaledBackgroundSource != backgroundImage || scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
     {
         scaledBackgroundSource = backgroundImage;
-        scaledBackground = backgroundImage.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        scaledBackground = ImageShrinker::shrink (backgroundImage, w, h);
     }
 
     g.drawImageAt (scaledBackground, left, top);

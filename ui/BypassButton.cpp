@@ -17,5 +17,5 @@ void BypassButton::mouseUp (const juce::MouseEvent& e)
 void BypassButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (! getToggleState() && image.isValid())
-        g.drawImage (image, localFloatBounds, juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, image, localFloatBounds);
 }

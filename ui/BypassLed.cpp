@@ -1,6 +1,7 @@
 #include "BypassLed.h"
 
 #include "FilmStripFrames.h"
+#include "ImageShrinker.h"
 
 bool BypassLed::hitTest (int, int)
 {
@@ -26,7 +27,7 @@ void BypassLed::paint (juce::Graphics& g)
     auto& cached = scaledFrames[(size_t) frame];
 
     if (cached.source != lampImage || cached.scaled.getWidth() != w || cached.scaled.getHeight() != h)
-        cached = { lampImage, lampImage.rescaled (w, h, juce::Graphics::mediumResamplingQuality) }; // as a stretched draw would
+        cached = { lampImage, ImageShrinker::shrink (lampImage, w, h) };
 
     g.drawImageAt (cached.scaled, juce::roundToInt (b.getX()), juce::roundToInt (b.getY()));
 }

@@ -21,5 +21,5 @@ void CabOnButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlig
                              : (shouldDrawButtonAsHighlighted ? offHoverImage : offImage);
 
     if (picture.isValid())
-        g.drawImage (picture, localFloatBounds.reduced (0.15f * localFloatBounds.getHeight()), juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, picture, localFloatBounds.reduced (0.15f * localFloatBounds.getHeight()));
 }

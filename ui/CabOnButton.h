@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelToggleButton.h"
+#include "SizedPicture.h"
 
 // The cabinet switch: four pictures for on and off, each with a hover form. Presses and
 // releases made with Ctrl held (the secondary click) do not toggle it.
@@ -20,5 +21,8 @@ public:
     juce::Image offHoverImage;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabOnButton)
 };

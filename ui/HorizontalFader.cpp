@@ -24,7 +24,7 @@ void HorizontalFader::paint (juce::Graphics& g)
     const float cx = thumbCentreX (s);
     const float top = floatBounds.getY() + floatBounds.getHeight() / 2.0f - s / 2.0f;
 
-    g.drawImage (picture, { cx - s / 2.0f, top, s, s }, juce::RectanglePlacement::stretchToFit);
+    sized.draw (g, picture, { cx - s / 2.0f, top, s, s });
 }
 
 void HorizontalFader::placeValueLabel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PopupLabelSlider.h"
+#include "SizedPicture.h"
 
 // The input and output level fader: a handle picture that lights up under the mouse, with
 // the value bubble centred above it.
@@ -17,6 +18,8 @@ public:
 
 private:
     float handleSide() const;
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalFader)
 };

@@ -35,7 +35,7 @@ void KorvelPopupWindow::paint (juce::Graphics& g)
         const auto* parent = getParentComponent();
         const float referenceHeight = parent != nullptr ? (float) parent->getHeight() : h;
         const float m = referenceHeight * 0.69f * 0.38f * (smallLogo ? 0.89f : 1.0f);
-        g.drawImage (logo, { x + margin, y + margin, m, 1.088f * m }, juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, logo, { x + margin, y + margin, m, 1.088f * m });
     }
 }
 

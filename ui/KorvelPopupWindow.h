@@ -3,6 +3,7 @@
 #include "KorvelQuitButton.h"
 #include "KorvelUiTexts.h"
 #include "VelariLibraryComponent.h"
+#include "SizedPicture.h"
 
 // The base of the editor's secondary windows: a panel drawn inside the editor with a soft
 // shadow, an optional logo and a close button. Derived windows place their children in
@@ -28,5 +29,8 @@ public:
     juce::Image logo;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvelPopupWindow)
 };

@@ -1,6 +1,7 @@
 #include "MainKnob.h"
 
 #include "FilmStripFrames.h"
+#include "ImageShrinker.h"
 
 void MainKnob::paint (juce::Graphics& g)
 {
@@ -20,7 +21,7 @@ void MainKnob::paint (juce::Graphics& g)
     if (scaledSource != frameImage || scaledFrame.getWidth() != w || scaledFrame.getHeight() != h)
     {
         scaledSource = frameImage;
-        scaledFrame = frameImage.rescaled (w, h, juce::Graphics::mediumResamplingQuality); // as a stretched draw would
+        scaledFrame = ImageShrinker::shrink (frameImage, w, h);
     }
 
     g.drawImageAt (scaledFrame, juce::roundToInt (floatBounds.getX()), juce::roundToInt (floatBounds.getY()));

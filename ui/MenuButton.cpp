@@ -7,7 +7,7 @@ void MenuButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     const auto& picture = (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown) ? hoverImage : normalImage;
 
     if (picture.isValid())
-        g.drawImage (picture, b.reduced (0.1f * h), juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, picture, b.reduced (0.1f * h));
 
     if (showNotificationDot)
     {

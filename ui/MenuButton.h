@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelTapButton.h"
+#include "SizedPicture.h"
 
 // The burger menu button: a picture that changes under the mouse, and a red news dot.
 class MenuButton : public KorvelTapButton
@@ -15,5 +16,8 @@ public:
     bool showNotificationDot = false;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuButton)
 };

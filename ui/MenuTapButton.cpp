@@ -57,6 +57,6 @@ void MenuTapButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighl
     else if (icon.isValid())
     {
         const float s = 0.425f * h;
-        g.drawImage (icon, { arrowX - s / 2.0f, y + h / 2.0f - s / 2.0f, s, s }, juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, icon, { arrowX - s / 2.0f, y + h / 2.0f - s / 2.0f, s, s });
     }
 }

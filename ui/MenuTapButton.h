@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelTapButton.h"
+#include "SizedPicture.h"
 
 // One entry of the drop-down menu: hover highlight, left-aligned text, a chevron or an icon
 // at the right and an optional news dot. Its outline is built on every change of size.
@@ -24,5 +25,8 @@ public:
     juce::String text;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuTapButton)
 };

@@ -12,5 +12,5 @@ void TunerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlig
                                                  : (shouldDrawButtonAsHighlighted ? hoverImage : normalImage);
 
     if (picture.isValid())
-        g.drawImage (picture, localFloatBounds.reduced (0.175f * localFloatBounds.getHeight()), juce::RectanglePlacement::stretchToFit);
+        sized.draw (g, picture, localFloatBounds.reduced (0.175f * localFloatBounds.getHeight()));
 }

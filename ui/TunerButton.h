@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelTapButton.h"
+#include "SizedPicture.h"
 
 // The tuner button: one picture each for normal, under the mouse and pressed.
 class TunerButton : public KorvelTapButton
@@ -17,5 +18,8 @@ public:
     juce::Image downImage;
 
 private:
+    /** The picture as drawn at the current size (it holds text or thin strokes). */
+    SizedPicture sized;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerButton)
 };

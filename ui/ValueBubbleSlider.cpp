@@ -97,6 +97,13 @@ bool ValueBubbleSlider<SliderBase>::keyPressed (const juce::KeyPress& key)
 }
 
 template <typename SliderBase>
+void ValueBubbleSlider<SliderBase>::valueChanged()
+{
+    if (valueLabel != nullptr)
+        updateValueLabel();
+}
+
+template <typename SliderBase>
 void ValueBubbleSlider<SliderBase>::showValueLabel()
 {
     valueLabel->setVisible (true);

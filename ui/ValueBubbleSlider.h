@@ -25,6 +25,10 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void timerCallback() override;
 
+    /** Every change of value, whichever way it came (drag, wheel, keys, reset, the parameter),
+        refreshes the bubble, so a bubble on screen never shows an old value. */
+    void valueChanged() override;
+
     virtual void updateValueLabel() = 0;
 
     std::function<void()> additionalOnMouseDown = [] {};

@@ -207,3 +207,56 @@ TEST (FineTuneSlider, ChildrenSitInsideTheControl)
     EXPECT_NEAR (control.pitchValueLabel.getFont().getHeight(), 0.617f * h, 1.0e-3f);
     EXPECT_TRUE (control.getLocalBounds().contains (control.pitchValueLabel.getBounds()));
 }
+
+namespace
+{
+// The rows of a picture that hold ink: pixels of some opacity and brightness (the label and the
+// field draw light digits on nothing).
+juce::Range<int> inkRows (const juce::Image& image)
+{
+    int first = -1, last = -1;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (c.getAlpha() > 96 && c.getBrightness() > 0.25f)
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+
+    return first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+}
+}
+
+TEST (FineTuneSlider, EntryShowsTheDigitsWholeInTheLabelsFont)
+{
+    // The tuner window at the smallest, the default and a large editor size.
+    for (const float scale : { 0.42f, 0.82f, 1.6f })
+    {
+        SCOPED_TRACE (scale);
+        ControlRig rig;
+        rig.window->setFloatBounds (0.0f, 0.0f, scale * TunerRig::width, scale * TunerRig::height);
+        rig.setPitch (432.0);
+        auto& label = rig.control().pitchValueLabel;
+        const auto shown = inkRows (uitest::snapshot (label));
+        ASSERT_FALSE (shown.isEmpty());
+
+        auto* editor = rig.openEntry();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getFont().getTypefaceName(), label.getFont().getTypefaceName());
+        EXPECT_FLOAT_EQ (editor->getFont().getHeight(), label.getFont().getHeight());
+
+        // Without the caret, the entry's picture is its digits alone: in the same rows as the
+        // label's, none cut off at the field's bottom.
+        editor->setCaretVisible (false);
+        const auto typing = inkRows (uitest::snapshot (label));
+        EXPECT_NEAR (typing.getStart(), shown.getStart(), 1);
+        EXPECT_NEAR (typing.getEnd(), shown.getEnd(), 1);
+    }
+}

@@ -4,6 +4,9 @@
 #include "UiTestSupport.h"
 #include "MainKnob.h"
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 // The knob as the editor wires it: the gain range, its default as the reset value, and a
@@ -319,5 +322,59 @@ TEST (MainKnob, KeyTable)
         {
             EXPECT_NEAR (seenInCallback, c.expected, 1.0e-9); // delivered synchronously
         }
+    }
+}
+
+TEST (MainKnob, ShownBubbleFollowsEveryKindOfValueChange)
+{
+    using K = juce::KeyPress;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MainKnob&)> change;
+    };
+
+    const std::vector<Case> cases {
+        { "drag", [] (MainKnob& k)
+          {
+        k.mouseDown (uitest::mouseEvent (k, { 50.0f, 60.0f }));
+        k.mouseDrag (uitest::mouseEvent (k, { 50.0f, 10.0f }));
+         } },
+        { "wheel", [] (MainKnob& k)
+          {
+        juce::MouseWheelDetails wheel { 0.0f, -0.5f, false, false, false };
+        k.mouseWheelMove (uitest::mouseEvent (k, uitest::mods (0).withoutMouseButtons()), wheel);
+         } },
+        { "arrow key", [] (MainKnob& k)
+          { k.keyPressed (K (K::downKey, juce::ModifierKeys(), 0)); } },
+        { "page key", [] (MainKnob& k)
+          { k.keyPressed (K (K::pageDownKey, juce::ModifierKeys(), 0)); } },
+        { "delete key resets", [] (MainKnob& k)
+          { k.keyPressed (K (K::deleteKey, juce::ModifierKeys(), 0)); } },
+        { "value set as the parameter attachment does", [] (MainKnob& k)
+          { k.setValue (0.37, juce::sendNotificationSync); } },
+        { "value set with a later notification", [] (MainKnob& k)
+          {
+        k.setValue (0.42, juce::sendNotificationAsync);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+         } },
+        };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KnobRig rig;
+        rig.knob.setValue (1.2, juce::dontSendNotification);
+        run (rig.knob, rig.bubble, Step::hoverTimer);
+        ASSERT_TRUE (rig.bubble.isVisible());
+        ASSERT_EQ (rig.bubble.text, "1.2");
+
+        c.change (rig.knob);
+        ASSERT_NE (rig.knob.getValue(), 1.2) << "the change did not move the knob";
+
+        KorvelSliderValueLabel expected;
+        setValueLabelText (expected, (float) rig.knob.getValue());
+        EXPECT_EQ (rig.bubble.text, expected.text);
     }
 }

@@ -278,7 +278,13 @@ void paintEditorScene (juce::Graphics& g, const ArtworkFonts& fonts, bool bypass
     g.fillRect (0.0f, 1520.0f, W, 2.0f);
 
     const auto captionFont = fontOf (fonts.medium, 34, 0.4f);
-    for (auto [meter, caption] : { std::pair (layout.inputMeter, "INPUT"), std::pair (layout.outputMeter, "OUTPUT") })
+    struct Track
+    {
+        juce::Rectangle<float> meter, fader;
+        const char* caption;
+    };
+
+    for (const auto& [meter, fader, caption] : { Track { layout.inputMeter, layout.inputFader, "INPUT" }, Track { layout.outputMeter, layout.outputFader, "OUTPUT" } })
     {
         const auto slot = meter.expanded (5, 5);
         g.setColour (Ink::well);
@@ -286,9 +292,15 @@ void paintEditorScene (juce::Graphics& g, const ArtworkFonts& fonts, bool bypass
         g.setColour (Ink::wellEdge);
         g.drawRoundedRectangle (slot, slot.getHeight() / 2, 2);
 
+        // The scale spans the handle's travel: its centre runs from half a handle inside the
+        // fader's left end to half a handle inside its right end (the handle is 0.75 of the
+        // fader's height).
+        const float handle = 0.75f * fader.getHeight();
+        const float travelStart = fader.getX() + handle / 2, travel = fader.getWidth() - handle;
+
         for (int k = 0; k <= 10; ++k)
         {
-            const auto x = meter.getX() + meter.getWidth() * (float) k / 10.0f;
+            const auto x = travelStart + travel * (float) k / 10.0f;
             g.setColour (k % 5 == 0 ? Ink::creamDim : Ink::creamFaint);
             g.fillRect (x - 1.5f, meter.getY() - 30, 3.0f, k % 5 == 0 ? 14.0f : 9.0f);
         }

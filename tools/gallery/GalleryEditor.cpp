@@ -1,4 +1,4 @@
-// The whole editor at its default size, in its main states.
+// The whole editor at its default size, in its main states, and at its smallest.
 #include "GalleryRegistry.h"
 
 #include "KorvelAudioProcessorEditor.h"
@@ -37,6 +37,16 @@ void renderEditor (GallerySink& sink)
 
             editor.burgerMenu.aboutEntry.onClick();
             sink.snapshot (name, "about", editor);
+        }
+
+        {
+            // The smallest window: every caption and tick must still read.
+            KorvelAudioProcessorEditor editor (processor);
+            lightLampFully (editor);
+            editor.setSize (500, 356);
+            editor.inputMeter.level = 0.5f;
+            editor.outputMeter.level = 0.8f;
+            sink.snapshot (name, "smallest-500", editor);
         }
 
         processor.apvts.getParameter (ParameterIDs::bypass.getParamID())->setValueNotifyingHost (0.0f);
