@@ -406,6 +406,12 @@ void VelariStandaloneFilterWindow::MainContentComponent::resized()
         const auto newPos = area.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
 
         editor->setBoundsConstrained (editor->getLocalArea (this, area.toFloat()).withPosition (newPos).toNearestInt());
+
+        // The strip was sized for the editor's height before this layout; when the new height
+        // gives another strip, the strip and the editor are placed once more (the width, which
+        // decides the editor's size, stays).
+        if (top > 0 && top < height && stripHeightFor (editor.get()) != top)
+            resized();
     }
 }
 
