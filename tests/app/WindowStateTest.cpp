@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "JackProbe.h"
 #include "StateChunk.h"
 
 #include <gtest/gtest.h>
@@ -356,4 +357,79 @@ TEST (WindowState, AWideWindowStartedWithTheStripFitsTheScreen)
         ASSERT_TRUE (state);
         EXPECT_EQ (state->rootAttributes.at ("uiWidth"), std::to_string (width));
     }
+}
+
+// A window whose frame ends at the screen's bottom edge grows by the strip when feedback
+// protection is switched on: it moves up to stay inside; switched off again, it stays inside.
+TEST (WindowState, TheStripAppearingLaterKeepsTheWindowInsideTheScreen)
+{
+    AppSession session ("TheStripAppearingLaterKeepsTheWindowInsideTheScreen");
+    ASSERT_TRUE (session.startDisplay ("1280x1024"));
+    ASSERT_TRUE (session.startWindowManager());
+    ASSERT_TRUE (session.startJack());
+    JackProbe probe;
+    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+
+    // 1260 x 898 without a strip; the frame (20 above, 5 below) ends at 121 + 898 + 5 = 1024.
+    auto settings = settingsWithWidth (1260);
+    settings["audioSetup"] = AppSession::jackSetupXml();
+    settings["windowX"] = "10";
+    settings["windowY"] = "121";
+    session.writeSettings (settings);
+    ASSERT_TRUE (session.startApp());
+
+    const juce::Rectangle<int> screen (0, 0, 1280, 1024);
+    std::optional<AppSession::Window> window;
+    ASSERT_TRUE (waitUntil ([&]
+                            {
+        window = session.waitForWindow (mainTitle, 1000);
+        return window && window->bounds == juce::Rectangle<int> (10, 121, 1260, 898); },
+                            15000))
+        << (window ? window->bounds.toString() : "no window") << ": the device did not open, or the window is elsewhere";
+
+    // The switch in the settings window (Options, "Audio Settings..."), placed as fractions of
+    // the editor: the window is 0.7 x 0.715 of the editor, centred, under a title 0.038 high.
+    const float ew = 1260.0f, eh = 898.0f, w = 0.7f * ew, h = 0.715f * eh;
+    const juce::Point<int> muteSwitch (window->bounds.getX() + (int) (0.5f * (ew - w) + 0.275f * w + 0.1f * w),
+                                       window->bounds.getY() + (int) (0.5f * (eh - h) + 0.038f * eh + 0.051f * h));
+
+    const auto clickSwitch = [&]
+    {
+        session.xdotool ({ "mousemove", std::to_string (muteSwitch.x), std::to_string (muteSwitch.y) });
+        session.xdotool ({ "click", "1" });
+        session.xdotool ({ "mousemove", "1", "1000" });
+    };
+
+    const auto settledAtHeight = [&] (int height)
+    {
+        return waitUntil ([&]
+                          {
+            window = session.waitForWindow (mainTitle, 1000);
+            return window && window->bounds.getHeight() == height && screen.contains (session.frameExtents (*window).addedTo (window->bounds)); },
+                          8000);
+    };
+
+    // The switch can be clicked once the settings window shows: the veil then dims the editor.
+    const auto spot = at (window->bounds, 0.05f, 0.05f);
+    const float bright = screenshotWithLampLit (session, "before-settings", window->bounds).getPixelAt (spot.x, spot.y).getBrightness();
+    ASSERT_TRUE (session.chooseOptionsItem (1));
+    ASSERT_TRUE (waitUntil ([&]
+                            {
+        const auto shot = session.screenshot ("settings-open");
+        return shot.isValid() && shot.getPixelAt (spot.x, spot.y).getBrightness() < bright * 0.6f + 0.01f; },
+                            5000))
+        << "the settings window did not open";
+
+    clickSwitch();
+    EXPECT_TRUE (settledAtHeight (898 + 35)) << (window ? session.frameExtents (*window).addedTo (window->bounds).toString() : "no window") << " with the strip";
+    session.screenshot ("strip-shown");
+    ASSERT_TRUE (window);
+    EXPECT_EQ (window->bounds.getY(), 1024 - 5 - 933) << "moved up by the strip's height";
+
+    clickSwitch();
+    EXPECT_TRUE (settledAtHeight (898)) << (window ? window->bounds.toString() : "no window") << " without the strip";
+    session.screenshot ("strip-gone");
+
+    probe.close();
+    EXPECT_EQ (session.terminateApp(), 0);
 }
