@@ -431,7 +431,7 @@ struct CentredControl
     float centreX, centreY;
 };
 
-/** A popup centred across, its centre at centreY H, width W wide and height H high. */
+/** A popup centred across: width of W by height of H, its centre at centreY of H. */
 struct PopupPlace
 {
     float width, height, centreY;
