@@ -172,9 +172,25 @@ void KorvelAudioProcessorEditor::addPopupWindows()
 //==============================================================================
 void KorvelAudioProcessorEditor::setLambdas()
 {
+    wireMenu();
+    wireFootswitch();
+    wireTuner();
+    wireSettings();
+    wireAbout();
+    wireVeil();
+}
+
+void KorvelAudioProcessorEditor::wireMenu()
+{
     menuButton.onClick = [this]
     { toggleBurgerMenu(); };
 
+    burgerMenu.seeOurProductsEntry.onClick = [this]
+    { handleNewsEntryClick(); };
+}
+
+void KorvelAudioProcessorEditor::wireFootswitch()
+{
     // The attachment hears of the click before onClick runs, so the parameter is already new.
     bypassButton.onClick = [this]
     {
@@ -182,7 +198,10 @@ void KorvelAudioProcessorEditor::setLambdas()
         bypassLed.animatingUp = v > 0.5f;
         bypassLed.animating = true;
     };
+}
 
+void KorvelAudioProcessorEditor::wireTuner()
+{
     tunerButton.onClick = [this]
     {
         if (tunerWindow.isVisible())
@@ -213,7 +232,10 @@ void KorvelAudioProcessorEditor::setLambdas()
 
     tunerWindow.muteButtonClicked = [this] (bool state)
     { audioProcessor.tunerMuteOn.store (state); };
+}
 
+void KorvelAudioProcessorEditor::wireSettings()
+{
     burgerMenu.gateAndSettingsEntry.onClick = [this]
     { openSettingsWindow(); };
 
@@ -242,10 +264,10 @@ void KorvelAudioProcessorEditor::setLambdas()
         wireSettingsWindow (standaloneSettingsWindow);
     else
         wireSettingsWindow (settingsWindow);
+}
 
-    burgerMenu.seeOurProductsEntry.onClick = [this]
-    { handleNewsEntryClick(); };
-
+void KorvelAudioProcessorEditor::wireAbout()
+{
     burgerMenu.aboutEntry.onClick = [this]
     { openAboutWindow(); };
 
@@ -253,7 +275,10 @@ void KorvelAudioProcessorEditor::setLambdas()
     { hideBackgroundVeil(); };
     aboutWindow.onWindowOpen = [this]
     { showBackgroundVeil(); };
+}
 
+void KorvelAudioProcessorEditor::wireVeil()
+{
     backgroundVeil.callbackOnMouseDown = [this]
     { hidePopupWindows(); };
 }
@@ -396,6 +421,83 @@ int KorvelAudioProcessorEditor::getControlParameterIndex (juce::Component& compo
     return -1;
 }
 
+namespace
+{
+/** A control placed by its centre, (centreX W, centreY H); its main side is mainSide H and its
+    other side otherSide times the main side. */
+struct CentredControl
+{
+    float mainSide, otherSide;
+    bool mainSideIsHeight;
+    float centreX, centreY;
+};
+
+/** A popup centred across: width of W by height of H, its centre at centreY of H. */
+struct PopupPlace
+{
+    float width, height, centreY;
+};
+
+/** The editor's layout as fractions of its width W and height H, in single precision. */
+struct EditorLayout
+{
+    float cornerMargin; // m, of H
+    float smallButton; // s, of H: the side of the menu, cabinet and tuner buttons
+    float smallButtonGap; // between the small buttons, of m
+
+    CentredControl bypassButton, bypassLed, gainKnob;
+
+    float meterWidth, meterHeight; // of W, of H
+    float inputMeterX, outputMeterX; // of W
+    float meterLine; // of H: the meters' line, on which the faders are centred
+    float meterRaise; // the meter's top lies this much of its height above the line
+
+    float faderHeight; // of H
+    float faderNarrowing; // the fader is the meter's width narrowed by this, then widened
+    float faderWidening;
+    float faderShift; // the fader starts left of its meter by this much of the narrowed width
+
+    float bubbleHeight; // of the fader's height
+    float bubbleWidth, bubbleGap; // of the bubble's height
+
+    float menuUnit; // of H: the drop-down menu's width and height are multiples of it
+    float menuWidth, menuHeight;
+    float menuGap; // of H: between the drop-down menu and the menu button
+
+    PopupPlace about, settings, standaloneSettings, tuner;
+};
+
+constexpr EditorLayout layout {
+    0.0205f, // cornerMargin
+    0.07f, // smallButton
+    0.4f, // smallButtonGap
+    { 0.2465f, 0.808f, true, 0.26f, 0.5253f }, // bypassButton
+    { 0.5105f, 1.075f, false, 0.4637f, 0.5575f }, // bypassLed
+    { 0.5835f, 0.8426f, true, 0.7011f, 0.504f }, // gainKnob
+    0.179f, // meterWidth
+    0.0032f, // meterHeight
+    0.0737f, // inputMeterX
+    0.326f, // outputMeterX
+    0.9435f, // meterLine
+    0.365f, // meterRaise
+    0.028f, // faderHeight
+    0.92f, // faderNarrowing
+    1.08f, // faderWidening
+    0.04f, // faderShift
+    1.3f, // bubbleHeight
+    3.0f, // bubbleWidth
+    0.2f, // bubbleGap
+    0.237f, // menuUnit
+    1.45f, // menuWidth
+    0.75f, // menuHeight
+    0.02f, // menuGap
+    { 0.69f, 0.67f, 0.5f }, // about
+    { 0.68f, 0.29f, 0.5f }, // settings
+    { 0.7f, 0.715f, 0.5f }, // standaloneSettings
+    { 0.957f, 0.405f, 0.4915f }, // tuner
+};
+}
+
 void KorvelAudioProcessorEditor::resizedMainUI()
 {
     // A degenerate size (no height yet, or none left) would give empty or negative bounds:
@@ -407,69 +509,68 @@ void KorvelAudioProcessorEditor::resizedMainUI()
 
     const float W = (float) getWidth();
     const float H = (float) getHeight();
-    const float m = 0.0205f * H;
-    const float s = 0.07f * H;
-    const float step = 0.4f * m + s;
+    const float m = layout.cornerMargin * H;
+    const float s = layout.smallButton * H;
+    const float step = layout.smallButtonGap * m + s;
 
+    auto placeCentredControl = [W, H] (auto& control, const CentredControl& place)
     {
-        const float h = 0.2465f * H, w = 0.808f * h;
-        bypassButton.setFloatBounds (0.26f * W - w / 2.0f, 0.5253f * H - h / 2.0f, w, h);
-    }
-    {
-        const float w = 0.5105f * H, h = 1.075f * w;
-        bypassLed.setFloatBounds (0.4637f * W - w / 2.0f, 0.5575f * H - h / 2.0f, w, h);
-    }
+        const float main = place.mainSide * H, other = place.otherSide * main;
+        const float w = place.mainSideIsHeight ? other : main;
+        const float h = place.mainSideIsHeight ? main : other;
+        control.setFloatBounds (place.centreX * W - w / 2.0f, place.centreY * H - h / 2.0f, w, h);
+    };
+
+    placeCentredControl (bypassButton, layout.bypassButton);
+    placeCentredControl (bypassLed, layout.bypassLed);
 
     menuButton.setFloatBounds (W - m - s, H - m - s, s, s);
     cabOnButton.setFloatBounds (W - m - s - step, H - m - s, s, s);
     tunerButton.setFloatBounds (W - m - s - 2.0f * step, H - m - s, s, s);
 
-    {
-        const float h = 0.5835f * H, w = 0.8426f * h;
-        gainKnob.setFloatBounds (0.7011f * W - w / 2.0f, 0.504f * H - h / 2.0f, w, h);
-    }
+    placeCentredControl (gainKnob, layout.gainKnob);
 
-    const float meterW = 0.179f * W;
-    const float meterH = 0.0032f * H;
-    const float meterY = 0.9435f * H - 0.365f * meterH;
-    inputMeter.setFloatBounds (0.0737f * W, meterY, meterW, meterH);
-    outputMeter.setFloatBounds (0.326f * W, meterY, meterW, meterH);
+    const float meterW = layout.meterWidth * W;
+    const float meterH = layout.meterHeight * H;
+    const float meterY = layout.meterLine * H - layout.meterRaise * meterH;
+    inputMeter.setFloatBounds (layout.inputMeterX * W, meterY, meterW, meterH);
+    outputMeter.setFloatBounds (layout.outputMeterX * W, meterY, meterW, meterH);
 
-    const float faderW = meterW * 0.92f * 1.08f;
-    const float faderH = 0.028f * H;
-    const float faderY = 0.9435f * H - faderH / 2.0f;
-    const float faderShift = 0.04f * 0.92f * meterW;
-    inputFader.setFloatBounds (0.0737f * W - faderShift, faderY, faderW, faderH);
-    outputFader.setFloatBounds (0.326f * W - faderShift, faderY, faderW, faderH);
+    const float faderW = meterW * layout.faderNarrowing * layout.faderWidening;
+    const float faderH = layout.faderHeight * H;
+    const float faderY = layout.meterLine * H - faderH / 2.0f;
+    const float faderShift = layout.faderShift * layout.faderNarrowing * meterW;
+    inputFader.setFloatBounds (layout.inputMeterX * W - faderShift, faderY, faderW, faderH);
+    outputFader.setFloatBounds (layout.outputMeterX * W - faderShift, faderY, faderW, faderH);
 
-    const float bubble = 1.3f * 0.028f * H;
+    const float bubble = layout.bubbleHeight * layout.faderHeight * H;
 
     for (auto* label : { &gainValueLabel, &inputValueLabel, &outputValueLabel })
     {
-        label->labelWidth = 3.0f * bubble;
+        label->labelWidth = layout.bubbleWidth * bubble;
         label->labelHeight = bubble;
-        label->labelGap = 0.2f * bubble;
+        label->labelGap = layout.bubbleGap * bubble;
     }
 
     if (burgerMenu.isVisible())
     {
-        const float w = 1.45f * 0.237f * H, h = 0.75f * 0.237f * H;
-        burgerMenu.setFloatBounds (W - m - w, H - m - s - 0.02f * H - h, w, h);
+        const float w = layout.menuWidth * layout.menuUnit * H, h = layout.menuHeight * layout.menuUnit * H;
+        burgerMenu.setFloatBounds (W - m - w, H - m - s - layout.menuGap * H - h, w, h);
     }
 
-    auto placeCentred = [W, H] (FloatPrecisionComponent& popup, float widthFraction, float heightFraction, float centreYFraction)
+    auto placeCentred = [W, H] (FloatPrecisionComponent& popup, const PopupPlace& place)
     {
         if (! popup.isVisible())
             return;
 
-        const float w = widthFraction * W, h = heightFraction * H;
-        popup.setFloatBounds (W / 2.0f - w / 2.0f, centreYFraction * H - h / 2.0f, w, h);
+        const float w = place.width * W, h = place.height * H;
+        popup.setFloatBounds (W / 2.0f - w / 2.0f, place.centreY * H - h / 2.0f, w, h);
     };
 
-    placeCentred (aboutWindow, 0.69f, 0.67f, 0.5f);
-    placeCentred (settingsWindow, 0.68f, 0.29f, 0.5f);
-    placeCentred (standaloneSettingsWindow, 0.7f, 0.715f, 0.5f);
-    placeCentred (tunerWindow, 0.957f, 0.405f, 0.4915f);
+    placeCentred (aboutWindow, layout.about);
+    placeCentred (settingsWindow, layout.settings);
+    placeCentred (standaloneSettingsWindow, layout.standaloneSettings);
+    placeCentred (tunerWindow, layout.tuner);
 }
 
 //==============================================================================

@@ -120,6 +120,14 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> cabOnAttachment;
 
 private:
+    // setLambdas, one area at a time.
+    void wireMenu();
+    void wireFootswitch();
+    void wireTuner();
+    void wireSettings();
+    void wireAbout();
+    void wireVeil();
+
     void updateLevelMeters();
     void updateTuner();
     void stepBypassLamp();

@@ -1,17 +1,20 @@
 #include "VelariStandaloneFilterWindow.h"
 
+#include "WindowFit.h"
+#include "WindowManagerState.h"
+
 namespace juce
 {
 
 namespace
 {
-    constexpr float stripFraction = 0.04f;
     constexpr int noEditorStripHeight = 30;
     const char* const mutedText = "Input muted to avoid feedback";
     const char* const noDeviceText = "No audio device could be opened";
     constexpr int placementCheckIntervalMs = 20;
     constexpr int placementChecks = 250; // 5 s for the window manager to take the window
     constexpr int placementChecksOnceFramed = 50;
+    constexpr uint32 declinedWrapWindowMs = 500;
 }
 
 VelariStandaloneFilterWindow::VelariStandaloneFilterWindow (const String& title,
@@ -48,13 +51,16 @@ VelariStandaloneFilterWindow::VelariStandaloneFilterWindow (const String& title,
     {
         setBoundsConstrained ({ x, y, getWidth(), getHeight() });
         restoredPosition = getPosition();
-        placementChecksLeft = placementChecks;
-        startTimer (placementCheckIntervalMs);
+        hasRestoredPosition = true;
     }
     else
     {
         centreWithSize (getWidth(), getHeight());
     }
+
+    // Also without a stored place: the window is fitted into the screen once its frame is known.
+    placementChecksLeft = placementChecks;
+    startTimer (placementCheckIntervalMs);
 
     if (auto* processor = getAudioProcessor())
         if (auto* editor = processor->getActiveEditor())
@@ -122,14 +128,60 @@ void VelariStandaloneFilterWindow::timerCallback()
         // Now the framework subtracts the frame, so this puts the window itself where it was. The
         // frame size may be known before the window manager's own placement arrives, so the
         // place is watched a little longer.
-        if (getPosition() != restoredPosition)
+        if (hasRestoredPosition && getPosition() != restoredPosition)
             setTopLeftPosition (restoredPosition);
 
-        placementChecksLeft = jmin (placementChecksLeft, placementChecksOnceFramed);
+        if (! fittedWithFrame)
+        {
+            fittedWithFrame = true;
+            keepInsideUserArea();
+        }
+
+        placementChecksLeft = hasRestoredPosition ? jmin (placementChecksLeft, placementChecksOnceFramed) : 0;
     }
 
     if (--placementChecksLeft <= 0)
         stopTimer();
+}
+
+void VelariStandaloneFilterWindow::visibilityChanged()
+{
+    DocumentWindow::visibilityChanged();
+
+    // The frame may not be known yet; the placement timer fits the window again once it is.
+    if (isVisible())
+        keepInsideUserArea();
+}
+
+void VelariStandaloneFilterWindow::keepInsideUserArea()
+{
+    auto* content = getMainContent();
+    auto* peer = getPeer();
+
+    if (content == nullptr || peer == nullptr || ! isVisible() || isMinimised() || content->isSizeHeld())
+        return;
+
+    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+
+    if (display == nullptr || display->userArea.isEmpty())
+        return;
+
+    const auto frameSize = peer->getFrameSizeIfPresent();
+    const auto frame = frameSize ? *frameSize : BorderSize<int>();
+    const auto room = WindowFit::contentArea (display->userArea, frame);
+    const auto border = getContentComponentBorder();
+
+    content->shrinkToFit (room.getWidth() - border.getLeftAndRight(), room.getHeight() - border.getTopAndBottom());
+
+    const auto placed = WindowFit::keepInside (getBounds(), frame, display->userArea);
+
+    if (placed.getPosition() != getPosition())
+    {
+        setTopLeftPosition (placed.getPosition());
+
+        // The placement timer keeps the window here, not where it was stored.
+        restoredPosition = placed.getPosition();
+    }
 }
 
 void VelariStandaloneFilterWindow::buttonClicked (Button*)
@@ -218,7 +270,7 @@ int VelariStandaloneFilterWindow::MainContentComponent::stripHeightFor (const Co
     if (editorComponent == nullptr)
         return noEditorStripHeight;
 
-    return (int) (stripFraction * (float) editorComponent->getHeight());
+    return WindowFit::stripHeight (editorComponent->getHeight());
 }
 
 VelariStandaloneFilterWindow::MainContentComponent::MainContentComponent (VelariStandaloneFilterWindow& filterWindow)
@@ -294,26 +346,44 @@ void VelariStandaloneFilterWindow::MainContentComponent::inputMutedChanged (bool
     const int strip = notification.hasMessage() ? stripHeightFor (editor.get()) : 0;
     const auto size = getSizeToContainEditor();
 
+    // While the window manager holds the window's size, the window keeps it: the limits are
+    // only noted for later and the strip and editor are laid out inside.
+    const bool held = isSizeHeld();
+
     if (auto* constrainer = editor->getConstrainer())
     {
         const auto border = owner.getContentComponentBorder();
         const int extraWidth = border.getLeftAndRight();
         const int extraHeight = border.getTopAndBottom() + strip + getLookAndFeel().getDefaultMenuBarHeight() + 4;
+        const int minWidth = jmax (10, constrainer->getMinimumWidth() + extraWidth);
+        const int minHeight = jmax (10, constrainer->getMinimumHeight() + extraHeight);
+        const int maxWidth = constrainer->getMaximumWidth() + extraWidth;
+        const int maxHeight = constrainer->getMaximumHeight() + extraHeight;
 
-        owner.setResizeLimits (jmax (10, constrainer->getMinimumWidth() + extraWidth),
-                               jmax (10, constrainer->getMinimumHeight() + extraHeight),
-                               constrainer->getMaximumWidth() + extraWidth,
-                               constrainer->getMaximumHeight() + extraHeight);
+        if (held && owner.getConstrainer() != nullptr)
+            owner.getConstrainer()->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+        else
+            owner.setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     }
 
-    setSize (size.getWidth(), size.getHeight() + strip);
+    if (! held)
+        setSize (size.getWidth(), size.getHeight() + strip);
 
     resized();
     notification.resized();
+
+    // A strip that comes or goes changes the window's height.
+    owner.keepInsideUserArea();
 }
 
 void VelariStandaloneFilterWindow::MainContentComponent::resized()
 {
+    if (editor != nullptr && ! preventResizingEditor && ! layingOutEditor && isSizeHeld())
+    {
+        layOutInsideHeldSize();
+        return;
+    }
+
     const int width = getWidth();
     const int height = getHeight();
     int top = 0;
@@ -336,6 +406,12 @@ void VelariStandaloneFilterWindow::MainContentComponent::resized()
         const auto newPos = area.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
 
         editor->setBoundsConstrained (editor->getLocalArea (this, area.toFloat()).withPosition (newPos).toNearestInt());
+
+        // The strip was sized for the editor's height before this layout; when the new height
+        // gives another strip, the strip and the editor are placed once more (the width, which
+        // decides the editor's size, stays).
+        if (top > 0 && top < height && stripHeightFor (editor.get()) != top)
+            resized();
     }
 }
 
@@ -354,14 +430,102 @@ void VelariStandaloneFilterWindow::MainContentComponent::buttonClicked (Button*)
 
 void VelariStandaloneFilterWindow::MainContentComponent::componentMovedOrResized (Component&, bool, bool)
 {
+    // Sizes tried by our own layout are not the editor's wish.
+    if (layingOutEditor || editor == nullptr)
+        return;
+
+    // The window's size is not ours to change: the editor goes back inside it.
+    if (isSizeHeld())
+    {
+        layOutInsideHeldSize();
+        return;
+    }
+
     // The editor changed its own size: wrap it without pushing bounds back into it.
     const ScopedValueSetter<bool> guard (preventResizingEditor, true);
 
-    if (editor != nullptr)
+    const auto rect = getSizeToContainEditor();
+    const auto wrapped = rect.withHeight (rect.getHeight() + (notification.hasMessage() ? stripHeightFor (editor.get()) : 0)).withZeroOrigin();
+
+    if (wrapped != getLocalBounds())
     {
-        const auto rect = getSizeToContainEditor();
-        setSize (rect.getWidth(), rect.getHeight() + (notification.hasMessage() ? stripHeightFor (editor.get()) : 0));
+        sizeBeforeWrap = getLocalBounds();
+        wrapRequestTime = Time::getMillisecondCounter();
     }
+
+    setSize (wrapped.getWidth(), wrapped.getHeight());
+}
+
+bool VelariStandaloneFilterWindow::MainContentComponent::isSizeHeld()
+{
+    const auto size = getLocalBounds();
+
+    if (size != sizeDeclined)
+        sizeDeclined = {};
+
+    // A window manager that gives the same size back at once would answer every further request
+    // the same way: asking again would only ping-pong with it.
+    if (! size.isEmpty() && size == sizeBeforeWrap && Time::getMillisecondCounter() - wrapRequestTime < declinedWrapWindowMs)
+    {
+        sizeDeclined = size;
+        sizeBeforeWrap = {};
+    }
+
+    if (! size.isEmpty() && size == sizeDeclined)
+        return true;
+
+    auto* peer = owner.getPeer();
+    return peer != nullptr && WindowManagerState::holdsSize (peer->getNativeHandle());
+}
+
+int VelariStandaloneFilterWindow::MainContentComponent::widestEditorWithin (int maxWidth, int maxHeight)
+{
+    // The editor knows its own rule (aspect, screen limit): it is asked by trying widths on it,
+    // with nothing following the tries.
+    const ScopedValueSetter<bool> guard (layingOutEditor, true);
+
+    const auto heightForWidth = [this] (int width)
+    {
+        editor->setSize (width, editor->getHeight());
+        return editor->getHeight();
+    };
+
+    const int width = jmax (1, WindowFit::widestEditor (maxWidth, maxHeight, isStripShown(), heightForWidth));
+    heightForWidth (width);
+    return width;
+}
+
+void VelariStandaloneFilterWindow::MainContentComponent::layOutInsideHeldSize()
+{
+    const auto area = getLocalBounds();
+
+    if (area.isEmpty())
+        return;
+
+    widestEditorWithin (area.getWidth(), area.getHeight());
+
+    const ScopedValueSetter<bool> guard (layingOutEditor, true);
+    const int strip = isStripShown() ? WindowFit::stripHeight (editor->getHeight()) : 0;
+
+    notification.setBounds (area.withHeight (strip));
+    editor->setTopLeftPosition (WindowFit::centredEditor (area, strip, editor->getWidth(), editor->getHeight()).getPosition());
+}
+
+void VelariStandaloneFilterWindow::MainContentComponent::shrinkToFit (int maxWidth, int maxHeight)
+{
+    if (editor == nullptr || (getWidth() <= maxWidth && getHeight() <= maxHeight))
+        return;
+
+    const int minimumWidth = editor->getConstrainer() != nullptr ? editor->getConstrainer()->getMinimumWidth() : 1;
+
+    if (widestEditorWithin (jmin (editor->getWidth(), maxWidth), maxHeight) < minimumWidth)
+    {
+        const ScopedValueSetter<bool> guard (layingOutEditor, true);
+        editor->setSize (minimumWidth, editor->getHeight());
+    }
+
+    // The tries left the editor at its new width; now the content and the window follow.
+    componentMovedOrResized (*editor, false, true);
 }
 
 } // namespace juce

@@ -41,6 +41,11 @@ public:
     /** Ctrl+Q quits the way the system's quit request does (state saved, modal windows closed). */
     bool keyPressed (const KeyPress& key) override;
 
+    /** Makes the window, its strip and the window manager's frame fit the user area of the
+        screen it is on: the editor narrows when the window is too large, then the window moves
+        inside. Nothing while it is hidden, minimised or its size is the window manager's. */
+    void keepInsideUserArea();
+
     virtual VelariStandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
     static void menuCallback (int result, VelariStandaloneFilterWindow* window);
@@ -90,18 +95,36 @@ public:
         NotificationArea& getNotificationArea() noexcept { return notification; }
         bool isShowingNotification() const noexcept { return shouldShowNotification; }
 
+        /** True while the window manager imposes the window's size (maximized, full screen, or
+            a size it gave back when the window asked for another): the editor is then laid out
+            inside at the largest size of its aspect, centred, and the window is never asked to
+            change its size. */
+        bool isSizeHeld();
+
+        /** Narrows the editor (never widens it) until the content fits the given size. */
+        void shrinkToFit (int maxWidth, int maxHeight);
+
     private:
         void valueChanged (Value& value) override;
         void buttonClicked (Button* button) override;
         void componentMovedOrResized (Component& component, bool wasMoved, bool wasResized) override;
 
         Rectangle<int> getSizeToContainEditor() const;
+        bool isStripShown() const noexcept { return shouldShowNotification && notification.hasMessage(); }
+        int widestEditorWithin (int maxWidth, int maxHeight);
+        void layOutInsideHeldSize();
 
         VelariStandaloneFilterWindow& owner;
         NotificationArea notification;
         std::unique_ptr<AudioProcessorEditor> editor;
         bool shouldShowNotification = false;
         bool preventResizingEditor = false;
+        bool layingOutEditor = false;
+
+        // The content's size before it last asked the window to wrap the editor, and when: the
+        // same size coming back soon after is the window manager declining the request.
+        Rectangle<int> sizeBeforeWrap, sizeDeclined;
+        uint32 wrapRequestTime = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
     };
@@ -111,12 +134,15 @@ public:
 private:
     void buttonClicked (Button* button) override;
     void timerCallback() override;
+    void visibilityChanged() override;
 
     TextButton optionsButton;
 
     // Until the window manager's frame size is known, a position set before the window is shown
     // places the frame there, not the window: the window is moved once more when the frame shows.
     Point<int> restoredPosition;
+    bool hasRestoredPosition = false;
+    bool fittedWithFrame = false;
     int placementChecksLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelariStandaloneFilterWindow)

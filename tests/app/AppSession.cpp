@@ -118,7 +118,7 @@ TestProcess::Environment AppSession::displayEnvironment() const
     return TestProcess::environmentWith ({ { "DISPLAY", ":" + std::to_string (displayNumber) } });
 }
 
-bool AppSession::startDisplay()
+bool AppSession::startDisplay (const std::string& screenSize)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
@@ -127,7 +127,7 @@ bool AppSession::startDisplay()
         if (displayNumber < 0)
             return false;
 
-        xvfb.start ({ "Xvfb", ":" + std::to_string (displayNumber), "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
+        xvfb.start ({ "Xvfb", ":" + std::to_string (displayNumber), "-screen", "0", screenSize + "x24", "-nolisten", "tcp" },
                     TestProcess::environmentWith ({}),
                     outputFolder.getChildFile ("xvfb.log").getFullPathName().toStdString());
 
@@ -388,6 +388,87 @@ bool AppSession::requestClose (const Window& window) const
     const auto ok = XSendEvent (d, (::Window) window.id, False, NoEventMask, &ev) != 0;
     XSync (d, False);
     return ok;
+}
+
+bool AppSession::requestMaximized (const Window& window, bool maximized) const
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return false;
+
+    XEvent ev {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = (::Window) window.id;
+    ev.xclient.message_type = XInternAtom (d, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = maximized ? 1 : 0; // add or remove
+    ev.xclient.data.l[1] = (long) XInternAtom (d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    ev.xclient.data.l[2] = (long) XInternAtom (d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    ev.xclient.data.l[3] = 1; // from an application
+
+    const auto ok = XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev) != 0;
+    XSync (d, False);
+    return ok;
+}
+
+std::vector<std::string> AppSession::windowStates (const Window& window) const
+{
+    auto* d = static_cast<Display*> (display);
+    std::vector<std::string> names;
+
+    if (d == nullptr)
+        return names;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (d, (::Window) window.id, XInternAtom (d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format, &items, &remaining, &data) == Success
+        && data != nullptr && format == 32)
+    {
+        for (unsigned long i = 0; i < items; ++i)
+        {
+            if (auto* name = XGetAtomName (d, reinterpret_cast<Atom*> (data)[i]))
+            {
+                names.emplace_back (name);
+                XFree (name);
+            }
+        }
+    }
+
+    if (data != nullptr)
+        XFree (data);
+
+    return names;
+}
+
+juce::BorderSize<int> AppSession::frameExtents (const Window& window) const
+{
+    auto* d = static_cast<Display*> (display);
+    juce::BorderSize<int> frame;
+
+    if (d == nullptr)
+        return frame;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    // left, right, top, bottom
+    if (XGetWindowProperty (d, (::Window) window.id, XInternAtom (d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success
+        && data != nullptr && format == 32 && items == 4)
+    {
+        const auto* v = reinterpret_cast<const long*> (data);
+        frame = juce::BorderSize<int> ((int) v[2], (int) v[0], (int) v[3], (int) v[1]);
+    }
+
+    if (data != nullptr)
+        XFree (data);
+
+    return frame;
 }
 
 int AppSession::xdotool (const std::vector<std::string>& args) const

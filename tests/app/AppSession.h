@@ -28,8 +28,9 @@ public:
     explicit AppSession (const std::string& testName);
     ~AppSession();
 
-    /** Starts Xvfb on a free display number; false when it does not come up. */
-    bool startDisplay();
+    /** Starts Xvfb on a free display number with a screen of the given size ("WxH"); false when
+        it does not come up. */
+    bool startDisplay (const std::string& screenSize = "1600x1200");
 
     /** Starts openbox on the display and waits until it manages windows. */
     bool startWindowManager();
@@ -61,6 +62,17 @@ public:
 
     /** Sends the window manager's close request (WM_DELETE_WINDOW) to a window. */
     bool requestClose (const Window& window) const;
+
+    /** Asks the window manager to maximize a window both ways, or to restore it (_NET_WM_STATE). */
+    bool requestMaximized (const Window& window, bool maximized) const;
+
+    /** The names of the states the window manager keeps for a window (_NET_WM_STATE). */
+    std::vector<std::string> windowStates (const Window& window) const;
+
+    /** The window manager's frame around a window (_NET_FRAME_EXTENTS); empty without one. */
+    juce::BorderSize<int> frameExtents (const Window& window) const;
+
+    int windowManagerPid() const { return windowManager.getPid(); }
 
     /** Runs xdotool on the session's display. */
     int xdotool (const std::vector<std::string>& args) const;
