@@ -116,6 +116,7 @@ void KorvelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const int bufferChannels = juce::jmax (2, (int) channels);
     workBuffer.setSize (bufferChannels, samplesPerBlock, false, false, true);
     wetBuffer.setSize (bufferChannels, samplesPerBlock, false, false, true);
+    dryBuffer.setSize (bufferChannels, samplesPerBlock, false, false, true);
     leftEngineBuffer.setSize (1, samplesPerBlock, false, false, true);
     rightEngineBuffer.setSize (1, samplesPerBlock, false, false, true);
 }
@@ -159,8 +160,12 @@ void KorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
-    // Keeps the delay line holding the latest input, so that full bypass starts with it.
-    feedDryDelay (buffer);
+    // The crossfade's dry part is what full bypass plays (delayed, unscaled), so neither end of
+    // the fade steps; otherwise the delay line still follows the input for full bypass to start with.
+    if (bypassed || wetGain.getCurrentValue() < 1.0f)
+        takeDelayedDry (buffer);
+    else
+        feedDryDelay (buffer);
 
     const bool mono = ins >= 2 ? monoOn.load() : true;
     feedTuner (buffer);
@@ -200,11 +205,8 @@ void KorvelAudioProcessor::formWorkSignal (juce::AudioBuffer<float>& buffer, int
         workBuffer.setSize (1, n, false, false, true);
         workBuffer.clear();
 
-        // Every host channel is scaled, so the crossfade's dry part is at -6 dB too.
-        buffer.applyGain (0, n, monoSumGain);
-
-        workBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-        workBuffer.addFrom (0, 0, buffer, 1, 0, n);
+        workBuffer.copyFrom (0, 0, buffer.getReadPointer (0), n, monoSumGain);
+        workBuffer.addFrom (0, 0, buffer, 1, 0, n, monoSumGain);
     }
     else if (ins >= 2)
     {
@@ -299,7 +301,7 @@ void KorvelAudioProcessor::writeOutput (juce::AudioBuffer<float>& buffer, bool b
         return;
     }
 
-    // Crossfade between the processed signal and the undelayed dry input.
+    // Crossfade between the processed signal and the latency-matched dry input.
     const int n = buffer.getNumSamples();
     wetBuffer.setSize (buffer.getNumChannels(), n, false, false, true);
     wetBuffer.clear();
@@ -330,10 +332,15 @@ void KorvelAudioProcessor::writeOutput (juce::AudioBuffer<float>& buffer, bool b
 
     if (r != 1.0f)
     {
-        dryGain.applyGain (buffer, n);
+        dryGain.applyGain (dryBuffer, n);
         wetGain.applyGain (wetBuffer, n);
+    }
 
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        buffer.copyFrom (c, 0, dryBuffer, c, 0, n);
+
+        if (r != 1.0f)
             buffer.addFrom (c, 0, wetBuffer, c, 0, n);
     }
 }
@@ -353,6 +360,17 @@ void KorvelAudioProcessor::runDryDelay (juce::AudioBuffer<float>& buffer)
             x[i] = dryDelay.popSample (c);
         }
     }
+}
+
+void KorvelAudioProcessor::takeDelayedDry (const juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    dryBuffer.setSize (buffer.getNumChannels(), n, false, false, true);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
+
+    runDryDelay (dryBuffer);
 }
 
 void KorvelAudioProcessor::feedDryDelay (const juce::AudioBuffer<float>& buffer)

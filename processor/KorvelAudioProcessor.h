@@ -88,6 +88,7 @@ public:
 
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> wetBuffer;
+    juce::AudioBuffer<float> dryBuffer; // the delayed input, the crossfade's dry part
     juce::AudioBuffer<float> leftEngineBuffer;
     juce::AudioBuffer<float> rightEngineBuffer;
 
@@ -157,6 +158,7 @@ private:
     void writeOutput (juce::AudioBuffer<float>& buffer, bool bypassed);
 
     void runDryDelay (juce::AudioBuffer<float>& buffer);
+    void takeDelayedDry (const juce::AudioBuffer<float>& buffer);
     void feedDryDelay (const juce::AudioBuffer<float>& buffer);
     static void raiseLevel (std::atomic<float>& level, float peak);
 

@@ -248,8 +248,9 @@ TEST (ProcessingRoad, BypassFadesForPointTwoSecondsThenPlaysTheInputDelayedByThe
 
             for (int c = 0; c < 2; ++c)
             {
-                // In mono the dry part is each input at -6 dB; the wet part is the processed sum.
-                const float expected = dry * 0.5011872f * input.getSample (c, b * block + i) + wet * twinHost.getSample (c, i);
+                // The dry part is what full bypass plays: each input unscaled, delayed by the
+                // latency; the wet part is the processed mono sum.
+                const float expected = dry * input.getSample (c, b * block + i - latency) + wet * twinHost.getSample (c, i);
                 ASSERT_NEAR (host.getSample (c, i), expected, 1e-6f) << "fade sample " << k;
             }
         }
@@ -276,14 +277,14 @@ TEST (ProcessingRoad, BypassFadesForPointTwoSecondsThenPlaysTheInputDelayedByThe
     EXPECT_EQ (p->gateLevel.load(), levelsBefore[1]);
     EXPECT_EQ (p->outputLevel.load(), levelsBefore[2]);
 
-    // Back to processing: the reverse fade starts from the undelayed dry signal.
+    // Back to processing: the reverse fade starts from the same delayed dry signal.
     setParameter (*p, ParameterIDs::bypass, 1.0f);
     auto host = noise (2, block, 13);
-    const auto dry = host;
     process (*p, host);
+    const int end = (warmBlocks + fadeBlocks + bypassedBlocks) * block;
 
     for (int c = 0; c < 2; ++c)
-        EXPECT_NEAR (host.getSample (c, 0), (1.0f - 1.0f / 9600.0f) * 0.5011872f * dry.getSample (c, 0), 2e-4f);
+        EXPECT_NEAR (host.getSample (c, 0), (1.0f - 1.0f / 9600.0f) * input.getSample (c, end - latency), 2e-4f);
 
     EXPECT_GT (p->wetGain.getCurrentValue(), 0.0f);
     EXPECT_LT (p->wetGain.getCurrentValue(), 1.0f);

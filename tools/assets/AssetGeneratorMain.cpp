@@ -52,17 +52,40 @@ bool writeAsset (const AssetSpec& spec, const ArtworkFonts& fonts, const juce::F
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    const char* usage = "usage: vexa-assetgen OUTDIR [FONTDIR]\n"
+                        "Draws every picture of the user interface listed in the asset list into OUTDIR (made when\n"
+                        "missing), with the fonts in FONTDIR (default: the repository's resources/assets/fonts).";
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cerr << "usage: vexa-assetgen OUTDIR [FONTDIR]\n";
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    for (const auto& arg : args)
+    {
+        if (arg.startsWith ("-"))
+        {
+            std::cerr << "vexa-assetgen: unknown option " << arg << " (see --help)" << std::endl;
+            return 2;
+        }
+    }
+
+    if (args.isEmpty() || args.size() > 2)
+    {
+        std::cerr << "vexa-assetgen: expected an output folder and at most a font folder (see --help)" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto fontDir = argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])
-                                  : juce::File (VEXA_DEFAULT_FONT_DIR);
+    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    const auto fontDir = args.size() > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (args[1])
+                                         : juce::File (VEXA_DEFAULT_FONT_DIR);
 
     if (! outDir.createDirectory())
     {

@@ -60,15 +60,38 @@ juce::Image makeContactSheet()
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    const char* usage = "usage: vexa-gallery OUTDIR\n"
+                        "Renders every user-interface control in each of its states, the whole editor in its main\n"
+                        "states and a sheet of all embedded pictures, to PNG files in OUTDIR (made when missing).";
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cerr << "usage: vexa-gallery OUTDIR\n";
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    for (const auto& arg : args)
+    {
+        if (arg.startsWith ("-"))
+        {
+            std::cerr << "vexa-gallery: unknown option " << arg << " (see --help)" << std::endl;
+            return 2;
+        }
+    }
+
+    if (args.size() != 1)
+    {
+        std::cerr << "vexa-gallery: expected one output folder (see --help)" << std::endl;
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     if (! outDir.createDirectory())
     {
         std::cerr << "cannot create " << outDir.getFullPathName() << "\n";

@@ -23,8 +23,7 @@ int main (int argc, char* argv[])
 
     if (! options.has_value())
     {
-        std::cerr << "vexa-render: " << error << "\n"
-                  << RenderOptions::usage() << std::endl;
+        std::cerr << "vexa-render: " << error << " (see --help)" << std::endl;
         return 2;
     }
 
@@ -34,8 +33,9 @@ int main (int argc, char* argv[])
 
     if (outcome.result.failed())
     {
-        std::cerr << "vexa-render: " << outcome.result.getErrorMessage() << std::endl;
-        return 1;
+        // One line, whatever a file name holds.
+        std::cerr << "vexa-render: " << outcome.result.getErrorMessage().replaceCharacters ("\r\n", "  ") << std::endl;
+        return outcome.refused ? 2 : 1;
     }
 
     std::cout << "wrote " << options->output.getFullPathName() << " (" << outcome.samplesWritten << " samples at " << outcome.sampleRate << " Hz)" << std::endl;

@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "AudioFileCheck.h"
 #include "FloatWavWriter.h"
 #include "KorvelAudioProcessor.h"
 
@@ -98,104 +99,118 @@ juce::AudioBuffer<float> OfflineRenderer::resample (const juce::AudioBuffer<floa
 OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
 {
     Outcome outcome;
+    juce::AudioBuffer<float> input;
+    double rate = 0;
 
-    if (! options.input.existsAsFile())
+    outcome.result = checkPaths (options);
+
+    if (outcome.result.wasOk())
+        outcome.result = readInput (options, input, rate);
+
+    // Built after the checks that need no processor, so that bad files fail fast.
+    std::unique_ptr<KorvelAudioProcessor> processor;
+
+    if (outcome.result.wasOk())
     {
-        outcome.result = fail ("input file not found: " + options.input.getFullPathName());
+        processor = std::make_unique<KorvelAudioProcessor>();
+        outcome.result = setUpProcessor (*processor, options, input.getNumChannels(), rate);
+    }
+
+    if (outcome.result.failed())
+    {
+        outcome.refused = true;
         return outcome;
     }
+
+    const auto result = process (*processor, input, options.blockSize);
+    outcome.result = writeFile (options.output, result, rate);
+
+    if (outcome.result.failed())
+        return outcome;
+
+    outcome.latencySamples = processor->getLatencySamples();
+    outcome.sampleRate = rate;
+    outcome.samplesWritten = result.getNumSamples();
+    return outcome;
+}
+
+juce::Result OfflineRenderer::checkPaths (const RenderOptions& options)
+{
+    if (! options.input.existsAsFile())
+        return fail ("input file not found: " + options.input.getFullPathName());
 
     if (isSameFile (options.input, options.output))
-    {
-        outcome.result = fail ("the output would overwrite the input: " + options.output.getFullPathName());
-        return outcome;
-    }
+        return fail ("the output would overwrite the input: " + options.output.getFullPathName());
 
     // A FIFO, a device or a directory given as the output is never deleted and replaced.
     if (options.output.exists() && ! isRegularFile (options.output))
-    {
-        outcome.result = fail ("refusing to replace " + options.output.getFullPathName() + ", which is not a regular file");
-        return outcome;
-    }
+        return fail ("refusing to replace " + options.output.getFullPathName() + ", which is not a regular file");
+
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+{
+    // The container is checked before the framework's reader parses (and allocates for) it.
+    if (auto checked = AudioFileCheck::checkContainer (options.input); checked.failed())
+        return checked;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
 
     if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels < 1)
-    {
-        outcome.result = fail ("cannot read audio from " + options.input.getFullPathName());
-        return outcome;
-    }
+        return fail ("cannot read audio from " + options.input.getFullPathName());
 
-    // The header's own count is not trusted: the samples must fit in the file.
-    const auto bytesPerFrame = (juce::int64) reader->numChannels * juce::jmax (1, (int) reader->bitsPerSample / 8);
-
-    if (reader->lengthInSamples > options.input.getSize() / bytesPerFrame)
-    {
-        outcome.result = fail ("the file declares " + juce::String (reader->lengthInSamples) + " samples, more than its "
-                               + juce::String (options.input.getSize()) + " bytes can hold: " + options.input.getFullPathName());
-        return outcome;
-    }
+    // The header's own counts are not trusted: the samples must fit in the file and be readable.
+    if (auto checked = AudioFileCheck::checkReader (*reader, options.input); checked.failed())
+        return checked;
 
     if (reader->lengthInSamples >= (juce::int64) std::numeric_limits<int>::max() / 2)
-    {
-        outcome.result = fail ("input file is too long");
-        return outcome;
-    }
+        return fail ("input file is too long");
 
     if (! options.sampleRate.has_value() && ! RenderOptions::isProcessingRate (reader->sampleRate))
-    {
-        outcome.result = fail ("the file's rate of " + juce::String (reader->sampleRate) + " Hz is outside "
-                               + RenderOptions::processingRateRange() + "; give --rate to resample it");
-        return outcome;
-    }
+        return fail ("the file's rate of " + juce::String (reader->sampleRate) + " Hz is outside "
+                     + RenderOptions::processingRateRange() + "; give --rate to resample it");
 
     if (reader->sampleRate < minimumFileRate || reader->sampleRate > maximumFileRate)
-    {
-        outcome.result = fail ("cannot resample from the file's rate of " + juce::String (reader->sampleRate) + " Hz (files from "
-                               + juce::String (minimumFileRate) + " to " + juce::String (maximumFileRate) + " Hz are read)");
-        return outcome;
-    }
+        return fail ("cannot resample from the file's rate of " + juce::String (reader->sampleRate) + " Hz (files from "
+                     + juce::String (minimumFileRate) + " to " + juce::String (maximumFileRate) + " Hz are read)");
 
     const int fileChannels = juce::jmin (2, (int) reader->numChannels);
     juce::AudioBuffer<float> source (fileChannels, (int) reader->lengthInSamples);
     reader->read (&source, 0, source.getNumSamples(), 0, true, fileChannels > 1);
 
-    const double rate = options.sampleRate.value_or (reader->sampleRate);
-    auto input = std::abs (rate - reader->sampleRate) < 1.0e-6 ? std::move (source) : resample (source, reader->sampleRate, rate);
+    rate = options.sampleRate.value_or (reader->sampleRate);
+    audio = std::abs (rate - reader->sampleRate) < 1.0e-6 ? std::move (source) : resample (source, reader->sampleRate, rate);
+    return juce::Result::ok();
+}
 
-    // Built after the checks that need no processor, so that bad files fail fast.
-    KorvelAudioProcessor processor;
+juce::Result OfflineRenderer::setUpProcessor (KorvelAudioProcessor& processor, const RenderOptions& options, int inputChannels, double rate)
+{
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (fileChannels));
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputChannels));
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
 
     if (! processor.setBusesLayout (layout))
-    {
-        outcome.result = fail ("the processor refused a " + juce::String (fileChannels) + "-channel input");
-        return outcome;
-    }
+        return fail ("the processor refused a " + juce::String (inputChannels) + "-channel input");
 
     for (const auto& [id, value] : options.parameters)
-    {
-        auto result = setParameter (processor, id, value);
-
-        if (result.failed())
-        {
-            outcome.result = result;
-            return outcome;
-        }
-    }
+        if (auto result = setParameter (processor, id, value); result.failed())
+            return result;
 
     if (options.mono.has_value())
         processor.monoOn = *options.mono;
 
-    const int block = options.blockSize;
+    const int preparedBlock = juce::jmax (options.blockSize, minimumPreparedBlock);
     processor.setNonRealtime (true);
-    processor.setRateAndBufferSizeDetails (rate, block);
-    processor.prepareToPlay (rate, block);
+    processor.setRateAndBufferSizeDetails (rate, preparedBlock);
+    processor.prepareToPlay (rate, preparedBlock);
+    return juce::Result::ok();
+}
 
+juce::AudioBuffer<float> OfflineRenderer::process (KorvelAudioProcessor& processor, const juce::AudioBuffer<float>& input, int block)
+{
     const int outputs = processor.getTotalNumOutputChannels();
     const int hostChannels = juce::jmax (processor.getTotalNumInputChannels(), outputs);
     juce::AudioBuffer<float> result (outputs, input.getNumSamples());
@@ -218,15 +233,16 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
     }
 
     processor.releaseResources();
+    return result;
+}
 
+juce::Result OfflineRenderer::writeFile (const juce::File& output, const juce::AudioBuffer<float>& audio, double rate)
+{
     // Write beside the target first, so a failed write leaves no half file under the final name.
-    const auto temp = options.output.getSiblingFile (options.output.getFileName() + ".partial");
+    const auto temp = output.getSiblingFile (output.getFileName() + ".partial");
 
     if (temp.exists() && ! isRegularFile (temp))
-    {
-        outcome.result = fail ("refusing to replace " + temp.getFullPathName() + ", which is not a regular file");
-        return outcome;
-    }
+        return fail ("refusing to replace " + temp.getFullPathName() + ", which is not a regular file");
 
     temp.deleteFile();
 
@@ -234,12 +250,9 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
         juce::FileOutputStream stream (temp);
 
         if (stream.failedToOpen())
-        {
-            outcome.result = fail ("cannot write " + options.output.getFullPathName());
-            return outcome;
-        }
+            return fail ("cannot write " + output.getFullPathName());
 
-        auto written = FloatWavWriter::write (stream, result, rate);
+        auto written = FloatWavWriter::write (stream, audio, rate);
 
         if (written.wasOk() && stream.getStatus().failed())
             written = stream.getStatus();
@@ -247,20 +260,15 @@ OfflineRenderer::Outcome OfflineRenderer::render (const RenderOptions& options)
         if (written.failed())
         {
             temp.deleteFile();
-            outcome.result = fail ("writing " + options.output.getFullPathName() + " failed: " + written.getErrorMessage());
-            return outcome;
+            return fail ("writing " + output.getFullPathName() + " failed: " + written.getErrorMessage());
         }
     }
 
-    if (! temp.moveFileTo (options.output))
+    if (! temp.moveFileTo (output))
     {
         temp.deleteFile();
-        outcome.result = fail ("cannot write " + options.output.getFullPathName());
-        return outcome;
+        return fail ("cannot write " + output.getFullPathName());
     }
 
-    outcome.latencySamples = processor.getLatencySamples();
-    outcome.sampleRate = rate;
-    outcome.samplesWritten = result.getNumSamples();
-    return outcome;
+    return juce::Result::ok();
 }

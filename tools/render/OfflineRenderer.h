@@ -14,6 +14,7 @@ public:
     struct Outcome
     {
         juce::Result result = juce::Result::ok();
+        bool refused = false; // the input or the options were refused, rather than the work failing
         int latencySamples = 0;
         double sampleRate = 0;
         juce::int64 samplesWritten = 0;
@@ -36,4 +37,18 @@ public:
 
     /** True when both names lead to the same file on disk. */
     static bool isSameFile (const juce::File& a, const juce::File& b);
+
+    /** The processor is prepared for blocks of at least this size, as a host prepares for its
+        largest block and may then send smaller ones: the engines' warm-up at prepare time runs
+        in prepared-size blocks, so a smaller preparation would cost far more than the audio.
+    */
+    static constexpr int minimumPreparedBlock = 64;
+
+private:
+    // The steps of render, in their order.
+    static juce::Result checkPaths (const RenderOptions& options);
+    static juce::Result readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate);
+    static juce::Result setUpProcessor (KorvelAudioProcessor& processor, const RenderOptions& options, int inputChannels, double rate);
+    static juce::AudioBuffer<float> process (KorvelAudioProcessor& processor, const juce::AudioBuffer<float>& input, int block);
+    static juce::Result writeFile (const juce::File& output, const juce::AudioBuffer<float>& audio, double rate);
 };

@@ -25,6 +25,92 @@ juce::String RenderOptions::usage()
            "Writes a 32-bit float WAV at the processing rate and prints the reported latency last, as \"latency: N\".";
 }
 
+namespace
+{
+// Each handler takes the option's value (empty for a switch) and reports a refusal in error.
+using OptionHandler = bool (*) (RenderOptions& options, const juce::String& value, juce::String& error);
+
+bool takeParameter (RenderOptions& options, const juce::String& assignment, juce::String& error)
+{
+    const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto valueText = assignment.fromFirstOccurrenceOf ("=", false, false);
+    double value = 0;
+
+    if (! assignment.containsChar ('=') || id.isEmpty() || ! parseNumber (valueText, value))
+    {
+        error = "--param wants ID=VALUE with a number, got \"" + assignment + "\"";
+        return false;
+    }
+
+    options.parameters.emplace_back (id, (float) value);
+    return true;
+}
+
+bool takeRate (RenderOptions& options, const juce::String& text, juce::String& error)
+{
+    double value = 0;
+
+    if (! parseNumber (text, value) || ! RenderOptions::isProcessingRate (value))
+    {
+        error = "--rate wants a rate from " + RenderOptions::processingRateRange() + ", got \"" + text + "\"";
+        return false;
+    }
+
+    options.sampleRate = value;
+    return true;
+}
+
+bool takeBlock (RenderOptions& options, const juce::String& text, juce::String& error)
+{
+    double value = 0;
+
+    if (! parseNumber (text, value) || value != std::floor (value) || value < 1.0 || value > 65536.0)
+    {
+        error = "--block wants a whole number of samples between 1 and 65536, got \"" + text + "\"";
+        return false;
+    }
+
+    options.blockSize = (int) value;
+    return true;
+}
+
+bool takeMono (RenderOptions& options, const juce::String&, juce::String&)
+{
+    options.mono = true;
+    return true;
+}
+
+bool takeStereo (RenderOptions& options, const juce::String&, juce::String&)
+{
+    options.mono = false;
+    return true;
+}
+
+struct Option
+{
+    const char* name;
+    bool takesValue;
+    OptionHandler handle;
+};
+
+const Option optionTable[] = {
+    { "--param", true, takeParameter },
+    { "--rate", true, takeRate },
+    { "--block", true, takeBlock },
+    { "--mono", false, takeMono },
+    { "--stereo", false, takeStereo },
+};
+
+const Option* findOption (const juce::String& name)
+{
+    for (const auto& option : optionTable)
+        if (name == option.name)
+            return &option;
+
+    return nullptr;
+}
+} // namespace
+
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 {
     RenderOptions options;
@@ -33,83 +119,35 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
+        const auto* option = findOption (arg);
 
-        auto nextValue = [&] (juce::String& value)
+        if (option == nullptr)
+        {
+            if (arg.startsWith ("--"))
+            {
+                error = "unknown option " + arg;
+                return {};
+            }
+
+            positional.add (arg);
+            continue;
+        }
+
+        juce::String value;
+
+        if (option->takesValue)
         {
             if (i + 1 >= args.size())
             {
                 error = arg + " needs a value";
-                return false;
+                return {};
             }
 
             value = args[++i];
-            return true;
-        };
-
-        if (arg == "--param")
-        {
-            juce::String assignment;
-
-            if (! nextValue (assignment))
-                return {};
-
-            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto valueText = assignment.fromFirstOccurrenceOf ("=", false, false);
-            double value = 0;
-
-            if (! assignment.containsChar ('=') || id.isEmpty() || ! parseNumber (valueText, value))
-            {
-                error = "--param wants ID=VALUE with a number, got \"" + assignment + "\"";
-                return {};
-            }
-
-            options.parameters.emplace_back (id, (float) value);
         }
-        else if (arg == "--rate")
-        {
-            juce::String text;
-            double value = 0;
 
-            if (! nextValue (text))
-                return {};
-
-            if (! parseNumber (text, value) || ! isProcessingRate (value))
-            {
-                error = "--rate wants a rate from " + processingRateRange() + ", got \"" + text + "\"";
-                return {};
-            }
-
-            options.sampleRate = value;
-        }
-        else if (arg == "--block")
-        {
-            juce::String text;
-            double value = 0;
-
-            if (! nextValue (text))
-                return {};
-
-            if (! parseNumber (text, value) || value != std::floor (value) || value < 1.0 || value > 65536.0)
-            {
-                error = "--block wants a whole number of samples between 1 and 65536, got \"" + text + "\"";
-                return {};
-            }
-
-            options.blockSize = (int) value;
-        }
-        else if (arg == "--mono" || arg == "--stereo")
-        {
-            options.mono = (arg == "--mono");
-        }
-        else if (arg.startsWith ("--"))
-        {
-            error = "unknown option " + arg;
+        if (! option->handle (options, value, error))
             return {};
-        }
-        else
-        {
-            positional.add (arg);
-        }
     }
 
     if (positional.size() != 2)
