@@ -64,6 +64,10 @@ void KorvelDeviceSelector::updateDeviceType()
         // Closing first spares the message thread the framework's 1.5 s pause between devices
         // when it closes the old one itself.
         deviceManager.closeAudioDevice();
+
+        // The type picks its first devices from its lists, which may date from before a JACK
+        // server started or an interface arrived.
+        type->scanForDevices();
         deviceManager.setCurrentAudioDeviceType (type->getTypeName(), true);
 
         updateAllControls();

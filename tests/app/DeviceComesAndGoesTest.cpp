@@ -85,6 +85,10 @@ std::vector<float> playThrough (AppSession& session, JackProbe& probe, const std
     return left;
 }
 
+/** Opens the settings window's type box and picks ALSA (0) or JACK (1); `strip` is the height of
+    the strip above the editor. */
+bool chooseDeviceType (AppSession& session, const AppSession::Window& window, int strip, int index);
+
 double tailRms (const std::vector<float>& x)
 {
     return SignalAnalysis::rms (x, tailStart, tailLength);
@@ -115,6 +119,37 @@ struct DevicePanelGeometry
     juce::Point<float> typeBox() const { return { controlX + 0.5f * 0.309f * w, selectorY + 0.5f * a }; }
     juce::Rectangle<float> firstListRow() const { return { controlX, panelY + 2.0f * a + 3.0f * m, 0.515f * w, a }; }
 };
+
+juce::Point<int> onScreen (const AppSession::Window& window, int strip, juce::Point<float> editorPoint)
+{
+    return { window.bounds.getX() + juce::roundToInt (editorPoint.x), window.bounds.getY() + strip + juce::roundToInt (editorPoint.y) };
+}
+
+bool chooseDeviceType (AppSession& session, const AppSession::Window& window, int strip, int index)
+{
+    // Devices open on the message thread, which on a loaded machine can hold a click back.
+    std::optional<AppSession::Window> menu;
+
+    for (int attempt = 0; attempt < 2 && ! menu; ++attempt)
+    {
+        const auto box = onScreen (window, strip, DevicePanelGeometry().typeBox());
+        session.xdotool ({ "mousemove", std::to_string (box.x), std::to_string (box.y) });
+        sleepMs (150);
+        session.xdotool ({ "click", "1" });
+        menu = session.waitForWindow ("menu", 8000);
+    }
+
+    if (! menu)
+        return false;
+
+    const auto& b = menu->bounds;
+    session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (b.getY() + (2 * index + 1) * b.getHeight() / 4) });
+    sleepMs (250);
+    session.xdotool ({ "click", "1" });
+    const auto closed = session.waitForNoWindow ("menu", 10000);
+    session.xdotool ({ "mousemove", "1590", "1190" });
+    return closed;
+}
 } // namespace
 
 TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick)
@@ -233,28 +268,7 @@ TEST (DeviceComesAndGoes, DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePan
     ASSERT_TRUE (session.chooseOptionsItem (1));
 
     // ALSA, the first of the two types, on a machine without a sound card.
-    const DevicePanelGeometry g;
-    const auto screen = [&] (juce::Point<float> p, int strip)
-    { return juce::Point<int> (window->bounds.getX() + juce::roundToInt (p.x), window->bounds.getY() + strip + juce::roundToInt (p.y)); };
-
-    std::optional<AppSession::Window> menu;
-
-    for (int attempt = 0; attempt < 2 && ! menu; ++attempt)
-    {
-        const auto box = screen (g.typeBox(), 0);
-        session.xdotool ({ "mousemove", std::to_string (box.x), std::to_string (box.y) });
-        sleepMs (150);
-        session.xdotool ({ "click", "1" });
-        menu = session.waitForWindow ("menu", 8000);
-    }
-
-    ASSERT_TRUE (menu) << "the type box's list did not open";
-    session.xdotool ({ "mousemove", std::to_string (menu->bounds.getCentreX()), std::to_string (menu->bounds.getY() + menu->bounds.getHeight() / 4) });
-    sleepMs (250);
-    session.xdotool ({ "click", "1" });
-    ASSERT_TRUE (session.waitForNoWindow ("menu", 10000));
-    session.xdotool ({ "mousemove", "1590", "1190" });
-
+    ASSERT_TRUE (chooseDeviceType (session, *window, 0, 0)) << "ALSA could not be chosen";
     EXPECT_TRUE (waitForStrip (session, *window, true, "alsa-without-card")) << "no strip for a type without devices";
     EXPECT_EQ (session.countWindows (errorTitle), 0);
 
@@ -262,8 +276,8 @@ TEST (DeviceComesAndGoes, DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePan
     // in the labels' light colour on the window's dark background.
     const auto shot = session.screenshot ("alsa-without-card");
     ASSERT_TRUE (shot.isValid());
-    const auto row = g.firstListRow();
-    const auto topLeft = screen (row.getTopLeft(), 28);
+    const auto row = DevicePanelGeometry().firstListRow();
+    const auto topLeft = onScreen (*window, 28, row.getTopLeft());
     int textPixels = 0;
 
     for (int y = topLeft.y; y < topLeft.y + (int) row.getHeight(); ++y)
@@ -272,4 +286,35 @@ TEST (DeviceComesAndGoes, DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePan
 
     EXPECT_GT (textPixels, 40) << "nothing said where the device lists are empty";
     EXPECT_EQ (session.terminateApp(), 0);
+}
+
+TEST (DeviceComesAndGoes, JackChosenInTheSettingsAfterItsServerStartedOpensItsDevices)
+{
+    AppSession session ("JackChosenInTheSettingsAfterItsServerStartedOpensItsDevices");
+    ASSERT_TRUE (session.startDisplay());
+    ASSERT_TRUE (session.startWindowManager());
+    session.writeSettings ({ { "shouldMuteInput", "0" } });
+
+    // A first start with neither a sound card nor a JACK server: the panel shows ALSA.
+    ASSERT_TRUE (session.startApp());
+    const auto window = session.waitForWindow (mainTitle, 15000);
+    ASSERT_TRUE (window);
+    ASSERT_TRUE (waitForStrip (session, *window, true, "no-device"));
+
+    ASSERT_TRUE (session.startJack());
+    JackProbe probe;
+    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+    ASSERT_TRUE (session.chooseOptionsItem (1));
+
+    ASSERT_TRUE (chooseDeviceType (session, *window, 28, 1)) << "JACK could not be chosen";
+    EXPECT_TRUE (waitUntil ([&]
+                            { return hasAppPorts (probe); },
+                            reactionBoundMs))
+        << "choosing JACK did not open its server's devices";
+    EXPECT_TRUE (waitForStrip (session, *window, false, "jack-chosen")) << "the strip stayed";
+    EXPECT_EQ (session.countWindows (errorTitle), 0);
+    probe.close();
+
+    EXPECT_EQ (session.terminateApp(), 0);
+    expectStoredJackSetup (session);
 }
