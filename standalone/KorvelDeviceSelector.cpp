@@ -1,5 +1,7 @@
 #include "KorvelDeviceSelector.h"
 
+#include "JackServerControl.h"
+
 KorvelDeviceSelector::KorvelDeviceSelector (juce::AudioDeviceManager& dm,
                                             int minInputsToUse,
                                             int maxInputsToUse,
@@ -100,7 +102,10 @@ void KorvelDeviceSelector::rescanWhileNoDeviceIsOpen()
     if (! listsNothing())
         return;
 
+    // A server that is not running yet is no error: the library would say so every second.
+    JackServerControl::setLibraryMessagesQuiet (true);
     type.scanForDevices();
+    JackServerControl::setLibraryMessagesQuiet (false);
 
     if (! listsNothing())
         audioDeviceSettingsComp->updateAllControls();

@@ -165,6 +165,15 @@ TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick
     ASSERT_TRUE (window);
     ASSERT_TRUE (waitForStrip (session, *window, true, "no-server-yet")) << "no strip without a server";
 
+    // Looking for the server is no error: the program's output does not fill up with the JACK
+    // library's complaints while it waits.
+    const auto log = session.getOutputFolder().getChildFile ("app.log");
+    const auto logLines = [&log]
+    { return juce::StringArray::fromLines (log.loadFileAsString()).size(); };
+    const auto linesAtStart = logLines();
+    sleepMs (2500);
+    EXPECT_EQ (logLines(), linesAtStart) << log.loadFileAsString();
+
     ASSERT_TRUE (session.startJack());
     const auto serverStart = Clock::now();
     JackProbe probe;

@@ -103,12 +103,15 @@ TEST (AudioDeviceReopener, LostDeviceOpensAgainWithTheStoredSetupOnceItIsBackAnd
     w.unplugAll();
     auto* lost = w.current();
     const auto made = w.own->created;
+    const auto ownScans = w.own->scans;
 
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE (w.reopener.reopenIfLost());
 
     EXPECT_EQ (w.current(), lost);
     EXPECT_EQ (w.own->created, made) << "a device was made for an interface that is not there";
+    EXPECT_EQ (w.own->scans, ownScans) << "the lists the device panel shows were scanned while nothing was back";
+    EXPECT_EQ (w.scannersMade, 5);
     EXPECT_EQ (w.storedState(), chosen);
 
     // Back, now able to run at 44.1 kHz only: it opens as stored, at the rate it can, and the
