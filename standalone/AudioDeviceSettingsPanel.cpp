@@ -64,6 +64,7 @@ void AudioDeviceSettingsPanel::updateAllControls()
     updateInputsComboBox();
     updateControlPanelButton();
     updateResetButton();
+    updateNoDevicesLabel();
 
     if (auto* currentDevice = setup.manager->getCurrentAudioDevice())
     {
@@ -130,6 +131,34 @@ void AudioDeviceSettingsPanel::updateChannelList (bool isInputs, juce::AudioIODe
     {
         label.reset();
         list.reset();
+    }
+}
+
+juce::String AudioDeviceSettingsPanel::noDevicesText (const juce::String& typeName)
+{
+    return "No " + typeName + " devices found";
+}
+
+void AudioDeviceSettingsPanel::updateNoDevicesLabel()
+{
+    // Both boxes would offer only "<< none >>": without a word the panel looks merely unset.
+    const auto listsNothing = [this] (juce::ComboBox* box, bool isInputs)
+    { return box == nullptr || type.getDeviceNames (isInputs).isEmpty(); };
+
+    const auto hasBox = outputDeviceDropDown != nullptr || inputDeviceDropDown != nullptr;
+
+    if (hasBox && listsNothing (outputDeviceDropDown.get(), false) && listsNothing (inputDeviceDropDown.get(), true))
+    {
+        if (noDevicesLabel == nullptr)
+        {
+            noDevicesLabel = std::make_unique<juce::Label> (juce::String(), noDevicesText (type.getTypeName()));
+            noDevicesLabel->setJustificationType (juce::Justification::centredLeft);
+            addAndMakeVisible (*noDevicesLabel);
+        }
+    }
+    else
+    {
+        noDevicesLabel.reset();
     }
 }
 
@@ -465,6 +494,13 @@ void AudioDeviceSettingsPanel::resized()
     placeLabel (outputChanLabel.get(), outputChanY);
     placeLabel (sampleRateLabel.get(), sampleRateY);
     placeLabel (bufferSizeLabel.get(), bufferSizeY);
+
+    // In the first channel list's row, which is empty without a device, from the boxes' left edge.
+    if (noDevicesLabel != nullptr)
+    {
+        noDevicesLabel->setFont (fontSet->medium.withHeight (lh));
+        noDevicesLabel->setBounds ((int) cx, (int) (inputChanY + (a - lh) * 0.5f), (int) (0.515f * W), (int) lh);
+    }
 }
 
 //==============================================================================

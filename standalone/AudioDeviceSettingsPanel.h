@@ -91,6 +91,12 @@ public:
     juce::SharedResourcePointer<VelariFontSet> fontSet;
     std::unique_ptr<ChannelSelectorListBox> inputChanList, outputChanList;
 
+    /** Says, where the channel lists would be, that the type found no device for the boxes. */
+    std::unique_ptr<juce::Label> noDevicesLabel;
+
+    /** "No ALSA devices found" and the like. */
+    static juce::String noDevicesText (const juce::String& typeName);
+
 private:
     void showCurrentDevices();
     void showCurrentDevice (juce::ComboBox* box, bool isInput);
@@ -101,6 +107,7 @@ private:
     /** Creates a rate or size box with its caption on first use, else empties it. */
     void prepareSettingBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<juce::Label>& label, const juce::String& caption);
     void updateChannelList (bool isInputs, juce::AudioIODevice& device);
+    void updateNoDevicesLabel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceSettingsPanel)
 };

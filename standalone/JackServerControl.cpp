@@ -1,5 +1,7 @@
 #include "JackServerControl.h"
 
+#include <atomic>
+#include <cstdio>
 #include <dlfcn.h>
 
 namespace JackServerControl
@@ -12,6 +14,8 @@ namespace
         using ClientOpen = void* (*) (const char*, int, int*, ...);
         using ClientClose = int (*) (void*);
         using SetBufferSize = int (*) (void*, juce::uint32);
+        using MessageHandler = void (*) (const char*);
+        using SetMessageHandler = void (*) (MessageHandler);
 
         Library()
         {
@@ -25,6 +29,8 @@ namespace
                 open = reinterpret_cast<ClientOpen> (dlsym (handle, "jack_client_open"));
                 close = reinterpret_cast<ClientClose> (dlsym (handle, "jack_client_close"));
                 setSize = reinterpret_cast<SetBufferSize> (dlsym (handle, "jack_set_buffer_size"));
+                setErrorHandler = reinterpret_cast<SetMessageHandler> (dlsym (handle, "jack_set_error_function"));
+                setInfoHandler = reinterpret_cast<SetMessageHandler> (dlsym (handle, "jack_set_info_function"));
             }
         }
 
@@ -34,7 +40,24 @@ namespace
         ClientOpen open = nullptr;
         ClientClose close = nullptr;
         SetBufferSize setSize = nullptr;
+        SetMessageHandler setErrorHandler = nullptr;
+        SetMessageHandler setInfoHandler = nullptr;
     };
+
+    const Library& library()
+    {
+        static const Library jack;
+        return jack;
+    }
+
+    // The library calls its handlers from its own threads too.
+    std::atomic<bool> messagesQuiet { false };
+
+    void passMessageOn (const char* message)
+    {
+        if (! messagesQuiet.load())
+            std::fprintf (stderr, "%s\n", message);
+    }
 
     constexpr int noStartServer = 0x01; // JackNoStartServer
 } // namespace
@@ -55,7 +78,7 @@ juce::Array<int> offeredBufferSizes (int currentSize)
 
 juce::String setBufferSize (int numSamples)
 {
-    static const Library jack;
+    const auto& jack = library();
 
     if (! jack.isUsable())
         return "The JACK library could not be loaded.";
@@ -70,5 +93,18 @@ juce::String setBufferSize (int numSamples)
     jack.close (client);
 
     return result == 0 ? juce::String() : "The JACK server refused a buffer size of " + juce::String (numSamples) + " samples.";
+}
+
+void setLibraryMessagesQuiet (bool quiet)
+{
+    messagesQuiet.store (quiet);
+
+    const auto& jack = library();
+
+    if (jack.setErrorHandler != nullptr)
+        jack.setErrorHandler (passMessageOn);
+
+    if (jack.setInfoHandler != nullptr)
+        jack.setInfoHandler (passMessageOn);
 }
 } // namespace JackServerControl

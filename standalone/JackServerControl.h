@@ -13,4 +13,9 @@ juce::Array<int> offeredBufferSizes (int currentSize);
 /** Asks the running server (JACK_DEFAULT_SERVER, as for every client) for a new period.
     Returns an error text, empty on success. Never starts a server. */
 juce::String setBufferSize (int numSamples);
+
+/** While quiet, the JACK library's error and information messages are dropped; otherwise they go
+    to the standard error output, as the library's own default sends them. A device that opens
+    installs the framework's handler in place of this one. */
+void setLibraryMessagesQuiet (bool quiet);
 }

@@ -1,5 +1,7 @@
 #include "KorvelDeviceSelector.h"
 
+#include "JackServerControl.h"
+
 KorvelDeviceSelector::KorvelDeviceSelector (juce::AudioDeviceManager& dm,
                                             int minInputsToUse,
                                             int maxInputsToUse,
@@ -64,6 +66,10 @@ void KorvelDeviceSelector::updateDeviceType()
         // Closing first spares the message thread the framework's 1.5 s pause between devices
         // when it closes the old one itself.
         deviceManager.closeAudioDevice();
+
+        // The type picks its first devices from its lists, which may date from before a JACK
+        // server started or an interface arrived.
+        type->scanForDevices();
         deviceManager.setCurrentAudioDeviceType (type->getTypeName(), true);
 
         updateAllControls();
@@ -96,7 +102,10 @@ void KorvelDeviceSelector::rescanWhileNoDeviceIsOpen()
     if (! listsNothing())
         return;
 
+    // A server that is not running yet is no error: the library would say so every second.
+    JackServerControl::setLibraryMessagesQuiet (true);
     type.scanForDevices();
+    JackServerControl::setLibraryMessagesQuiet (false);
 
     if (! listsNothing())
         audioDeviceSettingsComp->updateAllControls();

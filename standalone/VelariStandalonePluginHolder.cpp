@@ -83,6 +83,7 @@ VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* setting
 VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
 {
     stopTimer();
+    deviceReopener.stop();
 
     deletePlugin();
 
@@ -159,11 +160,12 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
                               preferredDefaultDeviceName,
                               options.get());
 
-    // Said once in the window; the message goes when a device opens later.
-    audioDeviceMissing = deviceManager.getCurrentAudioDevice() == nullptr;
-
-    if ((bool) audioDeviceMissing.getValue())
-        deviceManager.addChangeListener (this);
+    // Said in the window while no device runs; the stored setup is tried again meanwhile.
+    updateAudioDeviceMissing (AudioDeviceReopener::isDeviceRunning (deviceManager));
+    deviceManager.addChangeListener (this);
+    deviceReopener.onLooked = [this] (bool deviceRuns)
+    { updateAudioDeviceMissing (deviceRuns); };
+    deviceReopener.start();
 
     reloadPluginState();
     startPlaying();
@@ -350,11 +352,13 @@ void VelariStandalonePluginHolder::valueChanged (Value& value)
 
 void VelariStandalonePluginHolder::changeListenerCallback (ChangeBroadcaster*)
 {
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        return;
+    // A device that stops or opens announces it here at once; the reopener looks again later.
+    updateAudioDeviceMissing (AudioDeviceReopener::isDeviceRunning (deviceManager));
+}
 
-    audioDeviceMissing = false;
-    deviceManager.removeChangeListener (this);
+void VelariStandalonePluginHolder::updateAudioDeviceMissing (bool deviceRuns)
+{
+    audioDeviceMissing = ! deviceRuns; // notifies the window only when it changes
 }
 
 void VelariStandalonePluginHolder::timerCallback()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioDeviceReopener.h"
 #include "AudioThread.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -69,7 +70,7 @@ public:
 
     Value& getMuteInputValue() { return shouldMuteInput; }
 
-    /** True when no audio device could be opened at start, until one opens. */
+    /** True while no audio device runs: none opened at start, none chosen, or the device was lost. */
     Value& getAudioDeviceMissingValue() { return audioDeviceMissing; }
     bool getProcessorHasPotentialFeedbackLoop() const { return processorHasPotentialFeedbackLoop; }
 
@@ -82,6 +83,9 @@ public:
     std::unique_ptr<AudioProcessor> processor;
     AudioDeviceManager deviceManager;
     AudioProcessorPlayer player;
+
+    /** Opens the stored setup again while no device runs. */
+    AudioDeviceReopener deviceReopener { deviceManager };
     Array<PluginInOuts> channelConfiguration;
 
     bool processorHasPotentialFeedbackLoop = true;
@@ -133,6 +137,8 @@ private:
     void valueChanged (Value& value) override;
     void timerCallback() override;
     void changeListenerCallback (ChangeBroadcaster* source) override;
+
+    void updateAudioDeviceMissing (bool deviceRuns);
 
     int getNumInputChannels() const;
     int getNumOutputChannels() const;

@@ -388,7 +388,9 @@ TEST (SettingsWindow, DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup
     session.stopJack();
     sleepMs (1500);
 
+    // With no device running the strip shows, and the editor lies below it.
     SettingsDriver driver (session, *window);
+    driver.strip = mutedStrip;
     ASSERT_TRUE (driver.choose (driver.geometry.inputBox(), 1, 2)); // "<< none >>": output alone
     const auto box = session.waitForWindow ("Error when trying to open audio device!", 5000);
     session.screenshot ("error-box");

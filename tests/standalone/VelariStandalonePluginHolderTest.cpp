@@ -281,6 +281,7 @@ TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
 
     // A sound card plugged in while the program runs, found by a scan.
     auto card = std::make_unique<devicetest::Type> ("fake", std::map<juce::String, devicetest::Description> { { "fake", devicetest::stereoDevice() } });
+    auto& plugged = *card;
     card->scanForDevices();
     holder.deviceManager.addAudioDeviceType (std::move (card));
     holder.deviceManager.setCurrentAudioDeviceType ("fake", true);
@@ -292,10 +293,31 @@ TEST (VelariStandalonePluginHolder, TellsThatNoDeviceOpenedUntilOneOpens)
 
     EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
 
-    // Told once: a device that goes away again does not bring the message back.
+    // Unplugged: the message is back, and stays while the card is away.
+    const auto chosen = holder.deviceManager.createStateXml()->toString();
+    const auto waitForMissing = [&holder] (bool missing)
+    {
+        // The holder looks twice a second; a second and a half leaves room on a loaded machine.
+        for (int i = 0; i < 150 && (bool) holder.getAudioDeviceMissingValue().getValue() != missing; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        return (bool) holder.getAudioDeviceMissingValue().getValue() == missing;
+    };
+
+    const auto offered = plugged.devices;
+    plugged.devices.clear();
     holder.deviceManager.closeAudioDevice();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_FALSE ((bool) holder.getAudioDeviceMissingValue().getValue());
+    EXPECT_TRUE (waitForMissing (true));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1200);
+    EXPECT_TRUE ((bool) holder.getAudioDeviceMissingValue().getValue());
+    EXPECT_EQ (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+
+    // Plugged in again: the stored choice opens by itself, and stays the stored one.
+    plugged.devices = offered;
+    EXPECT_TRUE (waitForMissing (false));
+    ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (holder.deviceManager.getCurrentAudioDevice()->getName(), "fake");
+    EXPECT_EQ (holder.deviceManager.createStateXml()->toString(), chosen);
 }
 
 // A state file chosen from the Options menu reaches the processor only when it is a regular file
