@@ -29,12 +29,24 @@ public:
     /** The options of the standalone settings file. */
     static PropertiesFile::Options makeSettingsOptions (const String& applicationName);
 
+    /** Stores and writes the settings, then quits; when they cannot be written and the user has
+        not been told yet, says so in a message box first and quits once it is closed.
+    */
+    void quitOnceSettingsSaved();
+
+    /** The text telling that the settings could not be written to a file, and why. */
+    static String describeSettingsNotSaved (const File& file, const String& reason);
+
 protected:
     StandaloneSettingsFiles appProperties;
     std::unique_ptr<VelariStandaloneFilterWindow> mainWindow;
 
 private:
+    void tellSettingsNotSaved (const File& file, const String& reason);
+
     std::unique_ptr<QuitSignalRelay> quitSignals;
+    bool settingsFailureTold = false, messageShowing = false, quitWhenMessageClosed = false;
+    bool quitRequestedBySignal = false;
 };
 
 } // namespace juce
