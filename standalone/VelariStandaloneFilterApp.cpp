@@ -52,11 +52,10 @@ void VelariStandaloneFilterApp::initialise (const String&)
     mainWindow.reset (createWindow());
 
     if (mainWindow != nullptr)
+    {
         mainWindow->onQuitRequested = [this]
         { quitOnceSettingsSaved(); };
 
-    if (mainWindow != nullptr)
-    {
         // The native title bar comes without the border that the resizable window had put
         // around its content: the content keeps its own size instead of growing into it.
         auto* content = mainWindow->getContentComponent();
@@ -140,7 +139,7 @@ String VelariStandaloneFilterApp::describeSettingsNotSaved (const File& file, co
 {
     return "The settings could not be saved in the folder " + file.getParentDirectory().getFullPathName()
            + " (file " + file.getFileName() + ": " + reason.fromLastOccurrenceOf (": ", false, false)
-           + "). Changes made since the program started will be lost when it quits.";
+           + "). Changes not yet saved will be lost if it still cannot be written when the program quits.";
 }
 
 void VelariStandaloneFilterApp::tellSettingsNotSaved (const File& file, const String& reason)

@@ -34,15 +34,16 @@ public:
     */
     void quitOnceSettingsSaved();
 
-    /** The text telling that the settings could not be written to a file, and why. */
-    static String describeSettingsNotSaved (const File& file, const String& reason);
-
 protected:
     StandaloneSettingsFiles appProperties;
     std::unique_ptr<VelariStandaloneFilterWindow> mainWindow;
 
 private:
+    /** Says once per run, in a message box (or the output when quitting by signal), that the
+        settings could not be written to the file, and why.
+    */
     void tellSettingsNotSaved (const File& file, const String& reason);
+    static String describeSettingsNotSaved (const File& file, const String& reason);
 
     std::unique_ptr<QuitSignalRelay> quitSignals;
     bool settingsFailureTold = false, messageShowing = false, quitWhenMessageClosed = false;
