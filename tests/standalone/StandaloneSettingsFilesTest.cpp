@@ -374,9 +374,9 @@ TEST (StandaloneSettingsFiles, AFailedSaveLeavesTheOldFileAndIsReported)
             ASSERT_TRUE (settings.disk.makeReadOnly());
         }
 
+        juce::StringArray reports; // outlives the files, whose destruction saves once more
         StandaloneSettingsFiles files;
         files.setStorageParameters (appOptions());
-        juce::StringArray reports;
         files.onSaveFailed = [&] (const juce::File& file, const juce::String& reason)
         { reports.add (file.getFullPathName() + " | " + reason); };
 
