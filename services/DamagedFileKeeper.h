@@ -18,4 +18,23 @@ public:
         that name is taken). Returns the new file, or an empty File when it could not be moved.
     */
     static juce::File moveAside (const juce::File& file);
+
+    struct Outcome
+    {
+        /** The damaged bytes under their "<name>.damaged-<date and time>" name; empty when they
+            could not be kept, and then nothing was changed.
+        */
+        juce::File keptAs;
+
+        /** Whether the replacement now holds the file's name (with the reason when not). */
+        juce::Result replaced = juce::Result::fail ("not written");
+    };
+
+    /** Keeps the damaged bytes aside and puts the replacement (SafeFileWriter) under the file's
+        name, written in full before the damaged bytes leave that name: at every moment the name
+        holds either the damaged bytes or the whole replacement, so a crash never leaves neither.
+        When the replacement cannot be written, the damaged bytes get their second name and (where
+        the file system has hard links) stay under the first one too, for a later write to replace.
+    */
+    static Outcome keepAsideAndReplace (const juce::File& file, const juce::MemoryBlock& replacement);
 };

@@ -2,6 +2,7 @@
 
 #include "BoundedXmlReader.h"
 #include "DamagedFileKeeper.h"
+#include "SafeFileWriter.h"
 #include "VexaPaths.h"
 
 #include <limits>
@@ -22,11 +23,11 @@ VelariSettingsManager::VelariSettingsManager()
     if (! folder.isDirectory())
         folder.createDirectory();
 
+    // Only one instance runs: what an earlier run left half-written is no one's.
+    SafeFileWriter::removeLeftovers (settingsFile);
+
     if (! settingsFile.exists())
-    {
-        settingsFile.create();
-        juce::XmlElement ("Torvane-Vexa").writeTo (settingsFile);
-    }
+        lastWriteResult = SafeFileWriter::replace (settingsFile, documentBytes (juce::XmlElement ("Torvane-Vexa")));
 
     juce::MemoryBlock bytes;
     const auto read = BoundedXmlReader::readFile (settingsFile, bytes);
@@ -43,20 +44,22 @@ VelariSettingsManager::VelariSettingsManager()
 
     note ("Settings manager couldn't get xml on init");
 
+    // A file that could not be created (full disk, read-only folder): the values live in memory
+    // and every write tries again.
+    if (read == BoundedXmlReader::FileRead::missing)
+    {
+        xml = std::make_unique<juce::XmlElement> ("Torvane-Vexa");
+        loadFailed = false;
+        return;
+    }
+
     // A damaged file (or the empty one a full disk leaves) is recreated, with the values that can
-    // still be read; a non-empty one is first kept under another name. A read-only file stays.
+    // still be read; a non-empty one is also kept under another name. A read-only file stays.
     if (DamagedFileKeeper::isReadOnly (settingsFile))
     {
         loadFailed = true;
         return;
     }
-
-    if (bytes.getSize() > 0 || read != BoundedXmlReader::FileRead::ok)
-        if (DamagedFileKeeper::moveAside (settingsFile) == juce::File())
-        {
-            loadFailed = true;
-            return;
-        }
 
     auto salvaged = BoundedXmlReader::salvage (static_cast<const char*> (bytes.getData()), bytes.getSize());
     xml = std::make_unique<juce::XmlElement> (salvaged != nullptr ? salvaged->getTagName() : juce::String ("Torvane-Vexa"));
@@ -65,8 +68,26 @@ VelariSettingsManager::VelariSettingsManager()
         for (int i = 0; i < salvaged->getNumAttributes(); ++i)
             xml->setAttribute (salvaged->getAttributeName (i), salvaged->getAttributeValue (i));
 
+    if (bytes.getSize() > 0 || read != BoundedXmlReader::FileRead::ok)
+    {
+        // The values still readable reach the disk before the damaged bytes leave the name.
+        const auto kept = DamagedFileKeeper::keepAsideAndReplace (settingsFile, documentBytes (*xml));
+
+        if (kept.keptAs == juce::File())
+        {
+            xml.reset();
+            loadFailed = true;
+            return;
+        }
+
+        lastWriteResult = kept.replaced;
+    }
+    else
+    {
+        writeFile();
+    }
+
     loadFailed = false;
-    writeFile();
 }
 
 VelariSettingsManager::~VelariSettingsManager()
@@ -96,14 +117,21 @@ void VelariSettingsManager::setIntValue (const juce::String& key, int value)
     writeFile();
 }
 
-void VelariSettingsManager::writeFile() const
+void VelariSettingsManager::writeFile()
 {
-    // The default format: UTF-8 declaration, lines wrapped at 60, "\r\n"; written via a temporary
-    // file, whose rename would replace even a file the user made read-only.
+    // A file the user made read-only is never replaced (a rename would replace even that one).
     if (DamagedFileKeeper::isReadOnly (settingsFile))
         return;
 
-    xml->writeTo (settingsFile);
+    lastWriteResult = SafeFileWriter::replace (settingsFile, documentBytes (*xml));
+}
+
+juce::MemoryBlock VelariSettingsManager::documentBytes (const juce::XmlElement& element)
+{
+    // The framework's default format: UTF-8 declaration, lines wrapped at 60, "\r\n".
+    juce::MemoryOutputStream out;
+    element.writeTo (out, {});
+    return out.getMemoryBlock();
 }
 
 int VelariSettingsManager::parseLeadingInt (const juce::String& text)

@@ -10,6 +10,8 @@
     kept under another name (DamagedFileKeeper) and recreated with the values that can still be
     read. A read-only file is never replaced: when it is damaged every read answers 0 / false and
     every write is a no-op for the rest of the run; when it is sound, values change in memory only.
+    Every write goes through SafeFileWriter, so a full disk leaves the previous file as it was; the
+    outcome of the last write is kept for the application to report.
 
     A process-wide singleton created by the first getInstance() and deleted by the framework at
     shut-down (a later getInstance() would create a new one). Use it from the message thread.
@@ -38,6 +40,9 @@ public:
 
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }
 
+    /** The outcome of the last attempt to write the file (ok when none was made). */
+    const juce::Result& getLastWriteResult() const noexcept { return lastWriteResult; }
+
     /** The leading-integer rule used by getIntValue, saturating at the int range. */
     static int parseLeadingInt (const juce::String& text);
 
@@ -48,11 +53,13 @@ private:
 
     VelariSettingsManager();
 
-    void writeFile() const;
+    void writeFile();
+    static juce::MemoryBlock documentBytes (const juce::XmlElement& element);
 
     juce::File settingsFile;
     std::unique_ptr<juce::XmlElement> xml;
     bool loadFailed = false;
+    juce::Result lastWriteResult = juce::Result::ok();
 
     JUCE_DECLARE_NON_COPYABLE (VelariSettingsManager)
 };

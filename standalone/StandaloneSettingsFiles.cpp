@@ -2,6 +2,7 @@
 
 #include "BoundedXmlReader.h"
 #include "DamagedFileKeeper.h"
+#include "SafeFileWriter.h"
 #include "VexaPaths.h"
 
 namespace
@@ -119,32 +120,38 @@ void StandaloneSettingsFiles::openFiles()
     {
         auto o = options;
         o.commonToAllUsers = false;
+        o.doNotSave = true; // written by writeUserFile, never by the framework
         auto file = getUserFile (o);
 
-        // A file the user made read-only is never replaced (the framework's save would rename
-        // over it).
-        if (DamagedFileKeeper::isReadOnly (file))
-            o.doNotSave = true;
+        // Only one instance runs: what an earlier run left half-written is no one's.
+        SafeFileWriter::removeLeftovers (file);
+
+        // A file the user made read-only is never replaced.
+        userFile = DamagedFileKeeper::isReadOnly (file) ? juce::File() : file;
 
         const auto inspection = inspect (file);
 
-        if (! inspection.usable)
-        {
-            // Kept under another name before anything new is written; when that cannot be done
-            // nothing is written at all. The framework never reads the damaged bytes.
-            if (o.doNotSave || DamagedFileKeeper::moveAside (file) == juce::File())
-            {
-                o.doNotSave = true;
-                file = juce::File();
-            }
-        }
-
-        userProps = std::make_unique<juce::PropertiesFile> (file, o);
+        // The framework never reads the damaged bytes.
+        userProps = std::make_unique<juce::PropertiesFile> (inspection.usable ? file : juce::File(), o);
 
         for (const auto& key : inspection.salvaged.getAllKeys())
             userProps->setValue (key, inspection.salvaged[key]);
 
         dropValuesTheSaveCannotTake (*userProps);
+
+        if (! inspection.usable && userFile != juce::File())
+        {
+            // Kept under another name, with the values still readable written in its place
+            // first; when the bytes cannot be kept nothing is written at all.
+            const auto kept = DamagedFileKeeper::keepAsideAndReplace (file, serialise (*userProps));
+
+            if (kept.keptAs == juce::File())
+                userFile = juce::File();
+            else if (kept.replaced.wasOk())
+                userProps->setNeedsToBeSaved (false);
+        }
+
+        userProps->addChangeListener (this);
     }
 
     userProps->setFallbackPropertySet (commonProps.get());
@@ -168,14 +175,80 @@ juce::PropertiesFile* StandaloneSettingsFiles::getCommonSettings()
 
 bool StandaloneSettingsFiles::saveIfNeeded()
 {
-    return userProps == nullptr || userProps->saveIfNeeded();
+    stopTimer();
+    return userProps == nullptr || ! userProps->needsToBeSaved() || writeUserFile();
+}
+
+bool StandaloneSettingsFiles::writeUserFile()
+{
+    if (userFile == juce::File())
+        return false;
+
+    auto result = userFile.getParentDirectory().createDirectory();
+
+    if (result.wasOk())
+        result = SafeFileWriter::replace (userFile, serialise (*userProps));
+
+    if (result.wasOk())
+    {
+        userProps->setNeedsToBeSaved (false);
+        return true;
+    }
+
+    if (onSaveFailed)
+        onSaveFailed (userFile, result.getErrorMessage());
+
+    return false;
+}
+
+juce::MemoryBlock StandaloneSettingsFiles::serialise (juce::PropertySet& values)
+{
+    const juce::ScopedLock lock (values.getLock());
+    juce::XmlElement doc (fileTag);
+    const auto& all = values.getAllProperties();
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", all.getAllKeys()[i]);
+
+        // A value that reads as XML is stored as XML, as the framework does.
+        if (auto child = juce::parseXML (all.getAllValues()[i]))
+            e->addChildElement (child.release());
+        else
+            e->setAttribute ("val", all.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream out;
+    doc.writeTo (out, {});
+    return out.getMemoryBlock();
+}
+
+void StandaloneSettingsFiles::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (userProps == nullptr || ! userProps->needsToBeSaved())
+        return;
+
+    if (options.millisecondsBeforeSaving > 0)
+        startTimer (options.millisecondsBeforeSaving);
+    else if (options.millisecondsBeforeSaving == 0)
+        saveIfNeeded();
+}
+
+void StandaloneSettingsFiles::timerCallback()
+{
+    saveIfNeeded();
 }
 
 void StandaloneSettingsFiles::closeFiles()
 {
     if (userProps != nullptr)
-        userProps->saveIfNeeded();
+    {
+        saveIfNeeded();
+        userProps->removeChangeListener (this);
+    }
 
+    stopTimer();
     userProps.reset();
     commonProps.reset();
 }

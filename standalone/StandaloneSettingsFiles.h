@@ -10,14 +10,20 @@
 
     A user file that cannot be read or parsed safely (BoundedXmlReader) is moved aside once
     (DamagedFileKeeper) before the framework sees it, and the values still readable in it are
-    kept; they are written to a new file with the next save. A read-only user file is read but
-    never written. A shared file that cannot be read safely is ignored.
+    written in its place first. A read-only user file is read but never written. A shared file
+    that cannot be read safely is ignored.
+
+    The user file is written here, never by the framework (whose write would rename an empty file
+    over the old one when the disk is full): in the framework's XML property format, through
+    SafeFileWriter, the options' delay after the last change and on saveIfNeeded. A failed write
+    leaves the old file as it was and is reported to onSaveFailed.
 */
-class StandaloneSettingsFiles
+class StandaloneSettingsFiles : private juce::ChangeListener,
+                                private juce::Timer
 {
 public:
     StandaloneSettingsFiles() = default;
-    ~StandaloneSettingsFiles();
+    ~StandaloneSettingsFiles() override;
 
     /** Options for both files; the folder name in them is ignored in favour of VexaPaths. */
     void setStorageParameters (const juce::PropertiesFile::Options& newOptions);
@@ -26,8 +32,16 @@ public:
     juce::PropertiesFile* getUserSettings();
     juce::PropertiesFile* getCommonSettings();
 
-    /** Writes the user file if it changed. The common file is never written. */
+    /** Writes the user file if it changed. The common file is never written. False when the
+        file is not to be written (read-only, or damaged and not movable) or the write failed.
+    */
     bool saveIfNeeded();
+
+    /** Called on the message thread after each failed write, with the file and the reason. */
+    std::function<void (const juce::File& file, const juce::String& reason)> onSaveFailed;
+
+    /** The framework's XML property file for a set of values, byte for byte as it writes it. */
+    static juce::MemoryBlock serialise (juce::PropertySet& values);
 
     void closeFiles();
 
@@ -37,9 +51,13 @@ public:
 
 private:
     void openFiles();
+    bool writeUserFile();
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
 
     juce::PropertiesFile::Options options;
     std::unique_ptr<juce::PropertiesFile> userProps, commonProps;
+    juce::File userFile; // where saves go; empty when the user file is not to be written
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneSettingsFiles)
 };

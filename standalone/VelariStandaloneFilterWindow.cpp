@@ -100,10 +100,26 @@ void VelariStandaloneFilterWindow::resized()
     optionsButton.setBounds (8, 6, 60, jmax (0, getTitleBarHeight() - 8));
 }
 
+void VelariStandaloneFilterWindow::storeSettings()
+{
+    if (auto* props = pluginHolder->settings.get())
+    {
+        props->setValue ("windowX", getX());
+        props->setValue ("windowY", getY());
+    }
+
+    pluginHolder->savePluginState();
+    pluginHolder->storeSetupAndMute();
+}
+
 void VelariStandaloneFilterWindow::closeButtonPressed()
 {
     pluginHolder->savePluginState();
-    JUCEApplicationBase::quit();
+
+    if (onQuitRequested)
+        onQuitRequested();
+    else
+        JUCEApplicationBase::quit();
 }
 
 bool VelariStandaloneFilterWindow::keyPressed (const KeyPress& key)

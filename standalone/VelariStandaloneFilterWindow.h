@@ -35,6 +35,14 @@ public:
     /** Options item 4: a fresh processor and editor with the defaults; "filterState" is removed. */
     void resetToDefaultState();
 
+    /** Stores what the window, the holder and the processor keep in the settings, as their
+        destruction would (position, processor state, device setup, input mute).
+    */
+    void storeSettings();
+
+    /** Run by the close button after the processor state is stored; quits at once when empty. */
+    std::function<void()> onQuitRequested;
+
     void resized() override;
     void closeButtonPressed() override;
 

@@ -3,6 +3,7 @@
 #include "BoundedXmlReader.h"
 #include "KorvelAudioProcessor.h"
 #include "MemoryBlockText.h"
+#include "SafeFileWriter.h"
 #include "VelariStandaloneFilterWindow.h"
 
 namespace juce
@@ -57,6 +58,14 @@ namespace
     };
 
     constexpr int fallbackBufferSize = 512;
+
+    // The input is unmuted only by what the holder writes for it ("0") or a plain "false":
+    // anything else keeps the feedback protection on.
+    bool isStoredUnmuted (const String& text)
+    {
+        const auto trimmed = text.trim();
+        return trimmed == "0" || trimmed.equalsIgnoreCase ("false");
+    }
 }
 
 VelariStandalonePluginHolder::VelariStandalonePluginHolder (PropertySet* settingsToUse,
@@ -86,17 +95,21 @@ VelariStandalonePluginHolder::~VelariStandalonePluginHolder()
     deviceReopener.stop();
 
     deletePlugin();
-
-    if (settings != nullptr)
-    {
-        auto xml = deviceManager.createStateXml();
-        settings->setValue ("audioSetup", xml != nullptr ? xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()) : String());
-        settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
-    }
+    storeSetupAndMute();
 
     deviceManager.removeChangeListener (this);
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
     deviceManager.removeAudioCallback (&maxSizeEnforcer);
+}
+
+void VelariStandalonePluginHolder::storeSetupAndMute()
+{
+    if (settings == nullptr)
+        return;
+
+    auto xml = deviceManager.createStateXml();
+    settings->setValue ("audioSetup", xml != nullptr ? xml->toString (XmlElement::TextFormat().singleLine().withoutHeader()) : String());
+    settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
 }
 
 void VelariStandalonePluginHolder::createPlugin()
@@ -143,7 +156,13 @@ void VelariStandalonePluginHolder::init (bool enableAudioInput, const String& pr
     if (settings != nullptr)
     {
         savedState = BoundedXmlReader::parse (settings->getValue ("audioSetup"));
-        shouldMuteInput.setValue (settings->getBoolValue ("shouldMuteInput", true));
+        shouldMuteInput.setValue (! isStoredUnmuted (settings->getValue ("shouldMuteInput", "1")));
+
+        // A state save cut short by a crash left its temporary file beside the last state file.
+        const auto lastStateFile = settings->getValue ("lastStateFile");
+
+        if (File::isAbsolutePath (lastStateFile))
+            SafeFileWriter::removeLeftovers (File (lastStateFile));
     }
 
     int inputs = getNumInputChannels();
@@ -245,12 +264,7 @@ void VelariStandalonePluginHolder::askUserToSaveState (const String& fileSuffix)
 
                                        setLastFile (chooser);
 
-                                       MemoryBlock data;
-
-                                       if (processor != nullptr)
-                                           processor->getStateInformation (data);
-
-                                       if (! chooser.getResult().replaceWithData (data.getData(), data.getSize()))
+                                       if (saveStateFile (chooser.getResult()).failed())
                                            AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon,
                                                                              "Error whilst saving",
                                                                              "Couldn't write to the specified file!"); });
@@ -278,6 +292,17 @@ void VelariStandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
                                                                              "Error whilst loading",
                                                                              result == StateFileLoad::unreadable ? "Couldn't read from the specified file!"
                                                                                                                  : "The specified file is not a saved state!"); });
+}
+
+Result VelariStandalonePluginHolder::saveStateFile (const File& file)
+{
+    MemoryBlock data;
+
+    if (processor != nullptr)
+        processor->getStateInformation (data);
+
+    // On a full disk or in a read-only folder the file keeps its old content.
+    return SafeFileWriter::replace (file, data);
 }
 
 VelariStandalonePluginHolder::StateFileLoad VelariStandalonePluginHolder::loadStateFile (const File& file)

@@ -52,6 +52,11 @@ public:
     /** Feeds a sound "filterState" back to the processor; a damaged one is ignored. */
     void reloadPluginState();
 
+    /** Stores the device setup under "audioSetup" and the input mute under "shouldMuteInput"
+        (also done on destruction).
+    */
+    void storeSetupAndMute();
+
     void askUserToSaveState (const String& fileSuffix = String());
     void askUserToLoadState (const String& fileSuffix = String());
 
@@ -61,6 +66,9 @@ public:
         unreadable, // missing, no regular file, or larger than any saved state
         notAState
     };
+
+    /** Writes the processor state to a file (SafeFileWriter): on failure the file is unchanged. */
+    Result saveStateFile (const File& file);
 
     /** Hands the saved state in a file to the processor; anything else leaves it as it is. */
     StateFileLoad loadStateFile (const File& file);

@@ -1,4 +1,5 @@
 #include "ScopedEnvironment.h"
+#include "ScopedSmallDisk.h"
 
 #include <VelariSettingsManager.h>
 #include <VexaPaths.h>
@@ -216,4 +217,98 @@ TEST_F (SettingsFileTest, AForeignRootNameIsAcceptedAndKeptOnRewrite)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "SomeOtherProduct");
     EXPECT_EQ (xml->getIntAttribute (key), 8);
+}
+
+namespace
+{
+// Larger than the room left on the nearly full disk, smaller than the framework's write buffer:
+// the framework's writer would rename a cut-off file over the old one.
+const juce::String largeMakerFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Torvane-Vexa last_store_version_checked=\"3\" notes=\""
+                                    + juce::String::repeatedString ("n", 12000) + "\"/>\r\n";
+}
+
+// A full disk, a nearly full one and a read-only one: the write fails, the old file stays byte
+// for byte, nothing is left beside it, and the failure is kept for the program to report.
+TEST_F (SettingsFileTest, AFailedWriteLeavesTheOldFileAndIsKept)
+{
+    for (const int bytesLeft : { 0, 8192, -1 })
+    {
+        SCOPED_TRACE (bytesLeft);
+        VelariSettingsManager::deleteInstance();
+        ScopedSmallDisk disk;
+
+        if (! disk.isMounted())
+            GTEST_SKIP() << "needs the right to mount a file system (root)";
+
+        const ScopedEnvironment onDisk ("XDG_CONFIG_HOME", disk.getFolder().getFullPathName().toStdString());
+        writeSettings (largeMakerFile);
+        ASSERT_TRUE (bytesLeft >= 0 ? disk.fill (bytesLeft) : disk.makeReadOnly());
+
+        auto& settings = *VelariSettingsManager::getInstance();
+        EXPECT_TRUE (settings.getLastWriteResult().wasOk());
+        settings.setIntValue (key, 9);
+
+        EXPECT_TRUE (settings.getLastWriteResult().failed());
+        EXPECT_EQ (settings.getIntValue (key), 9);
+        EXPECT_EQ (settingsFile().loadFileAsString(), largeMakerFile);
+        EXPECT_EQ (disk.listNames (VexaPaths::getUserSettingsFolder()), juce::StringArray ("Settings.xml"));
+
+        VelariSettingsManager::deleteInstance();
+    }
+}
+
+// The values still readable in a damaged file are in the file's place before its bytes are
+// moved aside; on a full disk the damaged bytes stay in place (kept aside as well).
+TEST_F (SettingsFileTest, TheReadableValuesOfADamagedFileReplaceItAtOnce)
+{
+    const std::string damaged = "<Torvane-Vexa last_store_version_checked=\"4\"><open></Torvane-Vexa>";
+
+    for (const bool fullDisk : { false, true })
+    {
+        SCOPED_TRACE (fullDisk ? "full disk" : "room left");
+        VelariSettingsManager::deleteInstance();
+        ScopedSmallDisk disk;
+
+        if (! disk.isMounted())
+            GTEST_SKIP() << "needs the right to mount a file system (root)";
+
+        const ScopedEnvironment onDisk ("XDG_CONFIG_HOME", disk.getFolder().getFullPathName().toStdString());
+        writeSettings (damaged);
+
+        if (fullDisk)
+        {
+            ASSERT_TRUE (disk.fill());
+        }
+
+        auto& settings = *VelariSettingsManager::getInstance();
+        EXPECT_EQ (settings.getIntValue (key), 4);
+        EXPECT_EQ (settings.getLastWriteResult().failed(), fullDisk);
+
+        const auto copies = VexaPaths::getUserSettingsFolder().findChildFiles (juce::File::findFiles, false, "Settings.xml.damaged-*");
+        ASSERT_EQ (copies.size(), 1);
+        EXPECT_EQ (copies[0].loadFileAsString().toStdString(), damaged);
+
+        if (fullDisk)
+        {
+            EXPECT_EQ (settingsFile().loadFileAsString().toStdString(), damaged);
+        }
+        else
+        {
+            const auto xml = juce::parseXML (settingsFile());
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getStringAttribute (key), "4");
+        }
+
+        VelariSettingsManager::deleteInstance();
+    }
+}
+
+TEST_F (SettingsFileTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtTheStart)
+{
+    writeSettings ("<Torvane-Vexa last_store_version_checked=\"3\"/>");
+    const auto leftover = VexaPaths::getUserSettingsFolder().getChildFile (".Settings.xml.saving-12ab34cd");
+    ASSERT_TRUE (leftover.replaceWithText ("<Torvane-Vexa last_sto"));
+
+    EXPECT_EQ (reopen().getIntValue (key), 3);
+    EXPECT_FALSE (leftover.exists());
 }

@@ -1,5 +1,7 @@
+#include "ScopedSmallDisk.h"
 #include "StandaloneSettingsFiles.h"
 #include "VelariStandaloneFilterApp.h"
+#include "../services/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +300,228 @@ TEST (StandaloneSettingsFiles, AnUnreadableFileIsKeptAside)
     chmod (copies[0].getFullPathName().toRawUTF8(), 0600);
     EXPECT_EQ (copies[0].loadFileAsString(), "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
     EXPECT_TRUE (folders.userFile().existsAsFile());
+}
+
+// The file is written here rather than by the framework, so it must stay what the framework
+// writes and reads: the same bytes for the same values.
+TEST (StandaloneSettingsFiles, WritesTheFrameworksFormatByteForByte)
+{
+    ScopedConfigFolders folders;
+    const std::pair<const char*, juce::String> values[] = {
+        { "windowX", "120" },
+        { "audioSetup", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\" audioDeviceRate=\"48000.0\"/>" },
+        { "filterState", "1200." + juce::String::repeatedString ("AbCd+.9z", 300) },
+        { "lastStateFile", juce::CharPointer_UTF8 ("/home/s\xc3\xb8ren/\"amps\" & <cabs>/tone's.state") },
+        { "empty", "" },
+        { "lines", "one\ntwo\r\nthree\ttab" },
+    };
+
+    {
+        StandaloneSettingsFiles files;
+        files.setStorageParameters (appOptions());
+
+        for (const auto& [key, value] : values)
+            files.getUserSettings()->setValue (key, value);
+
+        ASSERT_TRUE (files.saveIfNeeded());
+    }
+
+    const auto reference = folders.root.getChildFile ("framework.settings");
+    {
+        juce::PropertiesFile framework (reference, appOptions());
+
+        for (const auto& [key, value] : values)
+            framework.setValue (key, value);
+
+        ASSERT_TRUE (framework.save());
+    }
+
+    juce::MemoryBlock ours, theirs;
+    ASSERT_TRUE (folders.userFile().loadFileAsData (ours));
+    ASSERT_TRUE (reference.loadFileAsData (theirs));
+    EXPECT_EQ (ours.toString(), theirs.toString());
+    EXPECT_TRUE (ours == theirs);
+
+    // And the framework reads every value back.
+    juce::PropertiesFile reread (folders.userFile(), appOptions());
+
+    for (const auto& [key, value] : values)
+        EXPECT_EQ (reread.getValue (key), value) << key;
+}
+
+namespace
+{
+/** The settings folder on a small disk of its own (see ScopedSmallDisk). */
+struct SettingsOnSmallDisk
+{
+    SettingsOnSmallDisk()
+        : config ("XDG_CONFIG_HOME", disk.getFolder().getFullPathName().toStdString())
+        , common ("XDG_CONFIG_DIRS", disk.getFolder().getChildFile ("common").getFullPathName().toStdString())
+    {
+    }
+
+    juce::File folder() const { return disk.getFolder().getChildFile ("Tarnwick Digital/Torvane - Vexa"); }
+    juce::File userFile() const { return folder().getChildFile ("Torvane - Vexa.settings"); }
+
+    void write (const std::string& contents) const
+    {
+        ASSERT_TRUE (folder().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithData (contents.data(), contents.size()));
+    }
+
+    juce::MemoryBlock bytes() const
+    {
+        juce::MemoryBlock b;
+        userFile().loadFileAsData (b);
+        return b;
+    }
+
+    ScopedSmallDisk disk;
+    ScopedEnvironment config, common;
+};
+
+// Larger than the room left on the nearly full disk, smaller than the framework's write buffer:
+// the framework would rename a cut-off file over the old one without noticing.
+const std::string soundSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n"
+                                  "  <VALUE name=\"windowX\" val=\"12\"/>\r\n  <VALUE name=\"filterState\" val=\"9000."
+                                  + std::string (12000, 'A') + "\"/>\r\n</PROPERTIES>\r\n";
+} // namespace
+
+// A full disk, a nearly full one and a read-only one: the save fails, says so each time with the
+// file, leaves the old file byte for byte and no temporary file; the values stay in memory and a
+// later save writes them once there is room.
+TEST (StandaloneSettingsFiles, AFailedSaveLeavesTheOldFileAndIsReported)
+{
+    struct Case
+    {
+        const char* what;
+        int bytesLeft; // -1: read-only
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "full disk", 0, "No space left on device" },
+        { "8 KiB left", 8192, "No space left on device" },
+        { "read-only disk", -1, "Read-only file system" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsOnSmallDisk settings;
+
+        if (! settings.disk.isMounted())
+            GTEST_SKIP() << "needs the right to mount a file system (root)";
+
+        settings.write (soundSettings);
+        const auto before = settings.bytes();
+        const auto names = settings.disk.listNames (settings.folder());
+
+        if (c.bytesLeft >= 0)
+        {
+            ASSERT_TRUE (settings.disk.fill (c.bytesLeft));
+        }
+        else
+        {
+            ASSERT_TRUE (settings.disk.makeReadOnly());
+        }
+
+        juce::StringArray reports; // outlives the files, whose destruction saves once more
+        StandaloneSettingsFiles files;
+        files.setStorageParameters (appOptions());
+        files.onSaveFailed = [&] (const juce::File& file, const juce::String& reason)
+        { reports.add (file.getFullPathName() + " | " + reason); };
+
+        files.getUserSettings()->setValue ("windowX", 40);
+
+        for (int attempt = 1; attempt <= 2; ++attempt)
+        {
+            EXPECT_FALSE (files.saveIfNeeded());
+            ASSERT_EQ (reports.size(), attempt);
+            EXPECT_TRUE (reports[attempt - 1].startsWith (settings.userFile().getFullPathName() + " | ")) << reports[attempt - 1];
+            EXPECT_TRUE (reports[attempt - 1].contains (c.reason)) << reports[attempt - 1];
+            EXPECT_TRUE (settings.bytes() == before);
+            EXPECT_EQ (settings.disk.listNames (settings.folder()), names);
+        }
+
+        EXPECT_EQ (files.getUserSettings()->getIntValue ("windowX"), 40);
+
+        if (c.bytesLeft >= 0)
+        {
+            ASSERT_TRUE (settings.disk.getFolder().getChildFile (".filler").deleteFile());
+            EXPECT_TRUE (files.saveIfNeeded());
+            EXPECT_EQ (juce::PropertiesFile (settings.userFile(), appOptions()).getIntValue ("windowX"), 40);
+            EXPECT_EQ (reports.size(), 2);
+        }
+    }
+}
+
+// The values still readable in a damaged file are on the disk under its name before anything
+// else happens: a crash right after the start finds them there, not the defaults.
+TEST (StandaloneSettingsFiles, TheReadableValuesOfADamagedFileAreWrittenBeforeItIsMovedAside)
+{
+    const std::string damaged = "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/><VALUE name=\"filterState\" val=\"3.AAAA\"/><VALUE name=\"windowY\" val=\"3";
+
+    ScopedConfigFolders folders;
+    writeUserFile (folders, damaged);
+
+    StandaloneSettingsFiles files;
+    files.setStorageParameters (appOptions());
+    ASSERT_NE (files.getUserSettings(), nullptr);
+
+    // No save yet: this is what a crash now would leave.
+    juce::PropertiesFile onDisk (folders.userFile(), appOptions());
+    EXPECT_EQ (onDisk.getValue ("windowX"), "12");
+    EXPECT_EQ (onDisk.getValue ("filterState"), "3.AAAA");
+    EXPECT_FALSE (onDisk.containsKey ("windowY"));
+
+    const auto copies = damagedCopies (folders);
+    ASSERT_EQ (copies.size(), 1);
+    EXPECT_EQ (copies[0].loadFileAsString().toStdString(), damaged);
+}
+
+// On a full disk the salvaged values cannot be written yet: the damaged bytes stay under the
+// file's name (a crash then loses nothing that was readable) and are kept aside as well, and the
+// first save that finds room writes the values.
+TEST (StandaloneSettingsFiles, OnAFullDiskADamagedFileStaysUntilItsValuesCanBeWritten)
+{
+    const std::string damaged = "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/><VALUE name=\"windowY\" val=\"3";
+    SettingsOnSmallDisk settings;
+
+    if (! settings.disk.isMounted())
+        GTEST_SKIP() << "needs the right to mount a file system (root)";
+
+    settings.write (damaged);
+    ASSERT_TRUE (settings.disk.fill());
+
+    StandaloneSettingsFiles files;
+    files.setStorageParameters (appOptions());
+    EXPECT_EQ (files.getUserSettings()->getIntValue ("windowX"), 12);
+    EXPECT_EQ (settings.bytes().toString().toStdString(), damaged);
+
+    const auto copies = settings.folder().findChildFiles (juce::File::findFiles, false, "Torvane - Vexa.settings.damaged-*");
+    ASSERT_EQ (copies.size(), 1);
+    EXPECT_EQ (copies[0].loadFileAsString().toStdString(), damaged);
+
+    EXPECT_FALSE (files.saveIfNeeded());
+    ASSERT_TRUE (settings.disk.getFolder().getChildFile (".filler").deleteFile());
+    EXPECT_TRUE (files.saveIfNeeded());
+    EXPECT_EQ (juce::PropertiesFile (settings.userFile(), appOptions()).getIntValue ("windowX"), 12);
+}
+
+TEST (StandaloneSettingsFiles, TemporaryFilesOfAnInterruptedSaveAreRemovedAtTheStart)
+{
+    ScopedConfigFolders folders;
+    writeUserFile (folders, "<PROPERTIES><VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>");
+    const auto folder = folders.userFile().getParentDirectory();
+    const auto leftover = folder.getChildFile (".Torvane - Vexa.settings.saving-0a1b2c3d");
+    const auto unrelated = folder.getChildFile (".Torvane - Vexa.settings.notes");
+    ASSERT_TRUE (leftover.replaceWithText ("<PROPERTIES><VALUE name=\"win"));
+    ASSERT_TRUE (unrelated.replaceWithText ("mine"));
+
+    StandaloneSettingsFiles files;
+    files.setStorageParameters (appOptions());
+    EXPECT_EQ (files.getUserSettings()->getIntValue ("windowX"), 12);
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_TRUE (unrelated.exists());
 }

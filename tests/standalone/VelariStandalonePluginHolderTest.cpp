@@ -2,6 +2,7 @@
 #include "MemoryBlockText.h"
 #include "VelariStandalonePluginHolder.h"
 #include "DeviceSettingsTestSupport.h"
+#include "ScopedSmallDisk.h"
 #include "../services/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -378,5 +379,91 @@ TEST (VelariStandalonePluginHolder, LoadsAStateFileOnlyFromARegularFileHoldingAS
         EXPECT_NEAR (paramValue (holder, "Amp-Gain"), c.expected == Load::loaded ? 0.75f : 0.0f, 1e-6f) << c.file.getFileName();
     }
 
+    folder.deleteRecursively();
+}
+
+// Only what the holder writes for an unmuted input ("0") and its plain equivalents switch the
+// feedback protection off; anything else a damaged or hand-edited file holds keeps it on.
+TEST (VelariStandalonePluginHolder, OnlyAClearNotMutedValueUnmutesTheInput)
+{
+    NoJackServer noJack;
+
+    const std::pair<const char*, bool> cases[] = {
+        { "0", false },
+        { " 0\n", false },
+        { "false", false },
+        { "False", false },
+        { "1", true },
+        { "maybe", true },
+        { "", true },
+        { "00", true },
+        { "0.0", true },
+        { "-0", true },
+        { "0x", true },
+        { "2", true },
+        { "true", true },
+        { "off", true },
+    };
+
+    for (const auto& [stored, muted] : cases)
+    {
+        juce::PropertySet settings;
+        settings.setValue ("shouldMuteInput", stored);
+
+        juce::VelariStandalonePluginHolder holder (&settings, false);
+        EXPECT_EQ ((bool) holder.getMuteInputValue().getValue(), muted) << '"' << stored << '"';
+    }
+}
+
+// A state saved from the Options menu onto a full or read-only disk fails and leaves the old
+// file as it was (the framework's replacing would put an empty file in its place).
+TEST (VelariStandalonePluginHolder, AFailedStateSaveLeavesTheOldFile)
+{
+    NoJackServer noJack;
+
+    for (const bool readOnly : { false, true })
+    {
+        SCOPED_TRACE (readOnly ? "read-only disk" : "full disk");
+        ScopedSmallDisk disk;
+
+        if (! disk.isMounted())
+            GTEST_SKIP() << "needs the right to mount a file system (root)";
+
+        const auto file = disk.getFolder().getChildFile ("my tone.state");
+        const std::string old = "the state saved last week";
+        ASSERT_TRUE (file.replaceWithData (old.data(), old.size()));
+        ASSERT_TRUE (readOnly ? disk.makeReadOnly() : disk.fill());
+
+        juce::VelariStandalonePluginHolder holder (nullptr, false);
+        const auto result = holder.saveStateFile (file);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (file.loadFileAsString().toStdString(), old);
+        EXPECT_EQ (disk.listNames (disk.getFolder()), juce::StringArray ("my tone.state"));
+    }
+}
+
+TEST (VelariStandalonePluginHolder, SavesAStateFileTheLoadTakesBackAndCleansUpBesideTheLastOne)
+{
+    NoJackServer noJack;
+    juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("tone.state");
+    const auto leftover = folder.getChildFile (".tone.state.saving-00c0ffee");
+    ASSERT_TRUE (leftover.replaceWithText ("cut short"));
+
+    juce::PropertySet settings;
+    settings.setValue ("lastStateFile", file.getFullPathName());
+    settings.setValue ("filterState", stateWithGain (0.75f));
+
+    juce::VelariStandalonePluginHolder holder (&settings, false);
+    EXPECT_FALSE (leftover.exists());
+
+    ASSERT_TRUE (holder.saveStateFile (file).wasOk());
+    korvel (holder).apvts.getParameterAsValue ("Amp-Gain") = 0.1f;
+    EXPECT_EQ (holder.loadStateFile (file), juce::VelariStandalonePluginHolder::StateFileLoad::loaded);
+    EXPECT_NEAR (paramValue (holder, "Amp-Gain"), 0.75f, 1e-6f);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     folder.deleteRecursively();
 }
