@@ -251,6 +251,7 @@ private:
 
         std::unique_ptr<juce::XmlElement> element;
         std::set<juce::String> attributeNames;
+        int attributesHere = 0;
 
         if (building)
             element = std::make_unique<juce::XmlElement> (tag);
@@ -280,7 +281,8 @@ private:
 
             juce::String attributeName, value;
 
-            if (++numAttributes > BoundedXmlReader::maxAttributes || ! name (building ? &attributeName : nullptr))
+            if (++numAttributes > BoundedXmlReader::maxAttributes || ++attributesHere > BoundedXmlReader::maxAttributesPerElement
+                || ! name (building ? &attributeName : nullptr))
                 return false;
 
             skipSpace();

@@ -338,7 +338,7 @@ TEST (PluginState, StatesWithVeryManyAttributesOrElementsAreReadOrRefusedQuickly
         bool read;
     };
 
-    const auto justUnderAttributes = BoundedXmlReader::maxAttributes - 10;
+    const auto justUnderAttributes = BoundedXmlReader::maxAttributesPerElement - 10;
     const auto justUnderElements = BoundedXmlReader::maxElements - 10;
 
     const Case cases[] = {
@@ -349,6 +349,7 @@ TEST (PluginState, StatesWithVeryManyAttributesOrElementsAreReadOrRefusedQuickly
         { "unique attributes up to the limit", "<PARAMETERS uiWidth=\"900\"" + attributes (justUnderAttributes, true) + "/>", true },
         { "duplicated attributes up to the limit", "<PARAMETERS uiWidth=\"900\"" + attributes (justUnderAttributes, false) + "/>", true },
         { "unknown children up to the limit", "<PARAMETERS uiWidth=\"900\">" + children (justUnderElements, "PARAM") + "</PARAMETERS>", true },
+        { "attributes of children up to the limit", "<PARAMETERS uiWidth=\"900\">" + juce::String::repeatedString ("<PARAM" + juce::String (attributes (justUnderAttributes, true)) + "/>", BoundedXmlReader::maxAttributes / BoundedXmlReader::maxAttributesPerElement).toStdString() + "</PARAMETERS>", true },
     };
 
     for (const auto& c : cases)

@@ -118,9 +118,10 @@ TEST (BoundedXmlReader, CountsOfElementsAndAttributesAreBounded)
     const std::pair<std::string, Verdict> cases[] = {
         { withChildren (BoundedXmlReader::maxElements - 1), Verdict::sound }, // and the root
         { withChildren (BoundedXmlReader::maxElements), Verdict::refused },
-        { withAttributes (BoundedXmlReader::maxAttributes, true), Verdict::sound },
-        { withAttributes (BoundedXmlReader::maxAttributes + 1, true), Verdict::refused },
-        { withAttributes (BoundedXmlReader::maxAttributes + 1, false), Verdict::refused },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement, true), Verdict::sound },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement + 1, true), Verdict::refused },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement + 1, false), Verdict::refused },
+        { "<A>" + juce::String::repeatedString ("<B c=\"1\" d=\"1\"/>", BoundedXmlReader::maxAttributes / 2).toStdString() + "</A>", Verdict::sound },
         { "<A b=\"1\">" + juce::String::repeatedString ("<B c=\"1\" d=\"1\"/>", BoundedXmlReader::maxAttributes / 2).toStdString() + "</A>", Verdict::refused },
     };
 
@@ -133,7 +134,7 @@ TEST (BoundedXmlReader, CountsOfElementsAndAttributesAreBounded)
     EXPECT_EQ (salvaged->getNumChildElements(), BoundedXmlReader::maxElements - 1);
 
     // Of equal names the first is kept, however many there are.
-    const auto duplicated = withAttributes (BoundedXmlReader::maxAttributes / 2, false) + "<!-- cut";
+    const auto duplicated = withAttributes (BoundedXmlReader::maxAttributesPerElement, false) + "<!-- cut";
     const auto first = BoundedXmlReader::salvage (duplicated.data(), duplicated.size());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getNumAttributes(), 1);
