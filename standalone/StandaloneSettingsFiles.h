@@ -9,8 +9,8 @@
     standalone file sits beside the maker settings file. The files are opened on first use.
 
     A user file that cannot be read or parsed safely (BoundedXmlReader) is moved aside once
-    (DamagedFileKeeper) before the framework sees it, and the values still readable in it are
-    kept; they are written to a new file with the next save. A read-only user file is read but
+    (DamagedFileKeeper) before the framework sees it, and the values of the program's own keys
+    still readable in it are kept; they are written to a new file with the next save. A read-only user file is read but
     never written. A shared file that cannot be read safely is ignored.
 */
 class StandaloneSettingsFiles
@@ -30,6 +30,9 @@ public:
     bool saveIfNeeded();
 
     void closeFiles();
+
+    /** The keys the program stores in these files. */
+    static const juce::StringArray& getProgramKeys();
 
     /** Where the two files live for the given options. */
     static juce::File getUserFile (const juce::PropertiesFile::Options& options);
