@@ -558,9 +558,10 @@ juce::ValueTree KorvelAudioProcessor::definedState (const juce::XmlElement& xml)
     juce::NamedValueSet rootAttributes;
     rootAttributes.setFromXmlAttributes (xml);
 
+    // (The set decodes a "base64:" name into binary data, which no setting is.)
     for (const auto& attribute : rootAttributes)
         if (std::find (std::begin (settings), std::end (settings), attribute.name) != std::end (settings)
-            && ! tree.hasProperty (attribute.name))
+            && ! attribute.value.isBinaryData() && ! tree.hasProperty (attribute.name))
             tree.setProperty (attribute.name, attribute.value, nullptr);
 
     std::map<juce::String, const juce::XmlElement*> lastNaming;

@@ -267,7 +267,7 @@ TEST (PluginState, OnlyWhatTheStateDefinesIsKept)
 
     KorvelAudioProcessor p;
     setParameter (p, ParameterIDs::inputVolume, -6.0f);
-    restore (p, chunkFromText ("<PARAMETERS extra=\"x\" tunerMuteOn=\"1\" uiWidth=\"900\" tunerMuteOn=\"0\">"
+    restore (p, chunkFromText ("<PARAMETERS extra=\"x\" base64:monoOn=\"3.AAAA\" tunerMuteOn=\"1\" uiWidth=\"900\" tunerMuteOn=\"0\">"
                                "<PARAM id=\""
                                + ampGain + "\" value=\"0.2\" colour=\"red\"><INNER a=\"1\"/></PARAM>"
                                            "<OTHER b=\"2\"/>"
@@ -291,7 +291,7 @@ TEST (PluginState, OnlyWhatTheStateDefinesIsKept)
     const auto saved = textOf (chunkOf (p));
     EXPECT_TRUE (saved.contains ("<PARAMETERS tunerMuteOn=\"1\" uiWidth=\"900\" monoOn=\"1\">")) << saved;
 
-    for (const auto* unknown : { "extra", "colour", "INNER", "OTHER", "Old-Knob", "\"4\"" })
+    for (const auto* unknown : { "extra", "base64", "colour", "INNER", "OTHER", "Old-Knob", "\"4\"" })
         EXPECT_FALSE (saved.contains (unknown)) << unknown << ": " << saved;
 
     const auto xml = juce::parseXML (saved);
