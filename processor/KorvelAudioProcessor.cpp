@@ -5,6 +5,10 @@
 #include "dsp/SampleGuard.h"
 #include "VelariSettingsManager.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+
 std::function<juce::AudioProcessorEditor*(KorvelAudioProcessor&)> KorvelAudioProcessor::editorFactory;
 
 namespace
@@ -530,7 +534,7 @@ void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     monoOn = xml->getBoolAttribute ("monoOn", true);
     tunerMuteOn = xml->getBoolAttribute ("tunerMuteOn", false);
 
-    auto tree = juce::ValueTree::fromXml (*withFirstAttributesOnly (*xml));
+    auto tree = definedState (*xml);
     keepFiniteParameterValues (tree);
     apvts.replaceState (tree);
 }
@@ -559,23 +563,53 @@ std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::readStateText (const voi
     return BoundedXmlReader::parse (text, length);
 }
 
-std::unique_ptr<juce::XmlElement> KorvelAudioProcessor::withFirstAttributesOnly (const juce::XmlElement& source)
+juce::ValueTree KorvelAudioProcessor::definedState (const juce::XmlElement& xml) const
 {
-    if (source.isTextElement())
-        return std::make_unique<juce::XmlElement> (source);
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    static const juce::Identifier settings[] = { "uiWidth", "monoOn", "tunerMuteOn" };
 
-    // The parameter tree would keep both of two equal attributes and write both back; the
-    // first is the one every reader answers.
-    auto copy = std::make_unique<juce::XmlElement> (source.getTagName());
+    // Only what the state defines is taken over, so nothing unknown is saved back: the three
+    // settings among the root's attributes, in their places, and for each parameter the last
+    // child that names it (the one the parameter tree would read) with its value. Of two equal
+    // attributes the first counts, as for every other reader. Every step is linear in the text.
+    juce::ValueTree tree (xml.getTagName());
+    juce::NamedValueSet rootAttributes;
+    rootAttributes.setFromXmlAttributes (xml);
 
-    for (int i = 0; i < source.getNumAttributes(); ++i)
-        if (! copy->hasAttribute (source.getAttributeName (i)))
-            copy->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+    // (The set decodes a "base64:" name into binary data, which no setting is.)
+    for (const auto& attribute : rootAttributes)
+        if (std::find (std::begin (settings), std::end (settings), attribute.name) != std::end (settings)
+            && ! attribute.value.isBinaryData() && ! tree.hasProperty (attribute.name))
+            tree.setProperty (attribute.name, attribute.value, nullptr);
 
-    for (auto* child = source.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        copy->addChildElement (withFirstAttributesOnly (*child).release());
+    std::map<juce::String, const juce::XmlElement*> lastNaming;
 
-    return copy;
+    for (auto* child = xml.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        const auto id = child->getStringAttribute (idProperty);
+
+        if (apvts.getParameter (id) != nullptr)
+            lastNaming[id] = child;
+    }
+
+    for (auto* child = xml.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        const auto id = child->getStringAttribute (idProperty);
+        const auto found = lastNaming.find (id);
+
+        if (found == lastNaming.end() || found->second != child)
+            continue;
+
+        juce::ValueTree parameter ("PARAM");
+        parameter.setProperty (idProperty, id, nullptr);
+
+        if (child->hasAttribute (valueProperty))
+            parameter.setProperty (valueProperty, child->getStringAttribute (valueProperty), nullptr);
+
+        tree.appendChild (parameter, nullptr);
+    }
+
+    return tree;
 }
 
 void KorvelAudioProcessor::keepFiniteParameterValues (juce::ValueTree& state)

@@ -146,7 +146,7 @@ public:
     static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
 
 private:
-    static std::unique_ptr<juce::XmlElement> withFirstAttributesOnly (const juce::XmlElement& source);
+    juce::ValueTree definedState (const juce::XmlElement& xml) const;
     void keepFiniteParameterValues (juce::ValueTree& state);
     void writeLiveParameterValues (juce::ValueTree& state) const;
 

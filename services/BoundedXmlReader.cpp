@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 namespace
@@ -245,10 +246,12 @@ private:
         ++p; // '<'
         juce::String tag;
 
-        if (! name (building ? &tag : nullptr))
+        if (++numElements > BoundedXmlReader::maxElements || ! name (building ? &tag : nullptr))
             return false;
 
         std::unique_ptr<juce::XmlElement> element;
+        std::set<juce::String> attributeNames;
+        int attributesHere = 0;
 
         if (building)
             element = std::make_unique<juce::XmlElement> (tag);
@@ -278,7 +281,8 @@ private:
 
             juce::String attributeName, value;
 
-            if (! name (building ? &attributeName : nullptr))
+            if (++numAttributes > BoundedXmlReader::maxAttributes || ++attributesHere > BoundedXmlReader::maxAttributesPerElement
+                || ! name (building ? &attributeName : nullptr))
                 return false;
 
             skipSpace();
@@ -322,8 +326,9 @@ private:
                     value += juce::String::fromUTF8 (reinterpret_cast<const char*> (run), (int) (p - run));
             }
 
-            // The framework's reader answers the first of two equal names.
-            if (building && ! element->hasAttribute (attributeName))
+            // The framework's reader answers the first of two equal names. (A set: looking each
+            // name up in the element's own list would take quadratic time.)
+            if (building && attributeNames.insert (attributeName).second)
                 element->setAttribute (attributeName, value);
         }
     }
@@ -398,6 +403,7 @@ private:
     const unsigned char* const end;
     const bool building;
     Verdict verdict = Verdict::refused;
+    int numElements = 0, numAttributes = 0;
     std::vector<juce::XmlElement*> open;
 };
 } // namespace

@@ -12,6 +12,7 @@
     document-type entities. So every text is first checked by a single bounded pass of our own:
     strict UTF-8 without NUL, no document type, processing instructions only before the root,
     only the predefined and numeric character references, elements nested at most maxDepth deep,
+    at most maxElements elements and maxAttributes attributes (maxAttributesPerElement on one),
     and a complete root element. Only a text that passes reaches the framework's reader, which
     then gives exactly the element it always gave.
 
@@ -23,6 +24,15 @@ class BoundedXmlReader
 public:
     /** Deeper than any document the program writes (they are two or three levels deep). */
     static constexpr int maxDepth = 64;
+
+    /** Far more than any document the program writes holds (a few dozen elements, none with
+        more than a dozen attributes). Beyond them the framework's readers and ours slow down
+        without bound (adding an attribute to an element walks all it has); a text with more is
+        refused, and salvage() stops there.
+    */
+    static constexpr int maxElements = 10000;
+    static constexpr int maxAttributes = 10000;
+    static constexpr int maxAttributesPerElement = 1000;
 
     /** Larger than any settings file or saved state the program writes. */
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;

@@ -93,38 +93,45 @@ std::optional<int> readStoreVersion (const juce::var& value)
     return {};
 }
 
-// The framework's JSON reader recurses once per nesting level and accumulates integer digits in
-// 64 bits without an overflow check, so a document nested deeper than any news document could be,
-// or with a run of more digits than that holds, is refused before it is parsed.
+// The framework's JSON reader recurses once per nesting level, accumulates integer digits in 64
+// bits without an overflow check, and after a minus sign takes whatever character follows as the
+// first digit. So a document is refused before it is parsed when it nests deeper than any news
+// document could, holds a run of more digits than 64 bits take, or has a minus sign that no digit
+// follows. Texts are followed as that reader reads them: between double or single quotes, a
+// backslash taking the next character with it, so nothing inside a text counts.
 bool isSafeToParse (const juce::String& text)
 {
     constexpr int maxNesting = 32;
-    bool inString = false, escaped = false;
+    constexpr int maxDigits = 18;
+    juce::juce_wchar quote = 0;
     int run = 0, depth = 0;
+
+    const auto isDigit = [] (juce::juce_wchar c)
+    { return c >= '0' && c <= '9'; };
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
 
-        if (inString)
+        if (quote != 0)
         {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+            if (c == quote)
+                quote = 0;
+            else if (c == '\\' && (++p).isEmpty())
+                break;
 
             continue;
         }
 
-        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        run = isDigit (c) ? run + 1 : 0;
 
-        if (run > 18)
+        if (run > maxDigits)
             return false;
 
-        if (c == '"')
-            inString = true;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '-' && ! isDigit (*(p + 1).findEndOfWhitespace()))
+            return false;
         else if ((c == '[' || c == '{') && ++depth > maxNesting)
             return false;
         else if (c == ']' || c == '}')

@@ -5,6 +5,9 @@
 #include "SafeFileWriter.h"
 #include "VexaPaths.h"
 
+#include <iterator>
+#include <map>
+
 namespace
 {
 juce::String fileNameFor (const juce::PropertiesFile::Options& options)
@@ -18,7 +21,7 @@ constexpr const char* fileTag = "PROPERTIES";
 struct Inspection
 {
     bool usable = true; // missing, empty, or sound: the framework may read it
-    juce::StringPairArray salvaged; // the values still readable in a file that is not usable
+    std::map<juce::String, juce::String> salvaged; // the values still readable in a file that is not usable
 };
 
 Inspection inspect (const juce::File& file)
@@ -52,11 +55,13 @@ Inspection inspect (const juce::File& file)
             {
                 const auto name = e->getStringAttribute ("name");
 
-                if (name.isNotEmpty() && ! result.salvaged.containsKey (name))
-                    result.salvaged.set (name,
-                                         e->getFirstChildElement() != nullptr
-                                             ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                             : e->getStringAttribute ("val"));
+                // Only the program's own keys: a file beyond the reader's counts would otherwise
+                // be written back as large, and kept aside again at every start.
+                if (StandaloneSettingsFiles::getProgramKeys().contains (name))
+                    result.salvaged.emplace (name,
+                                             e->getFirstChildElement() != nullptr
+                                                 ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                 : e->getStringAttribute ("val"));
             }
         }
     }
@@ -65,14 +70,23 @@ Inspection inspect (const juce::File& file)
 }
 
 // Saving hands every value to the framework's XML reader (to store XML as XML), so a value that
-// reader cannot take safely is dropped instead of hanging the save.
+// reader cannot take safely is dropped instead of hanging the save. The framework looks each key
+// up by walking all of them, so the set is walked once by position and built anew without them.
 void dropValuesTheSaveCannotTake (juce::PropertiesFile& props)
 {
-    const auto keys = props.getAllProperties().getAllKeys();
+    auto& all = props.getAllProperties();
+    std::map<juce::String, juce::String> kept;
 
-    for (const auto& key : keys)
-        if (BoundedXmlReader::check (props.getValue (key)) == BoundedXmlReader::Verdict::refused)
-            props.removeValue (key);
+    for (int i = 0; i < all.size(); ++i)
+        if (BoundedXmlReader::check (all.getAllValues()[i]) != BoundedXmlReader::Verdict::refused)
+            kept.emplace (all.getAllKeys()[i], all.getAllValues()[i]);
+
+    if ((int) kept.size() == all.size())
+        return;
+
+    all.clear();
+    all.addMap (kept);
+    props.setNeedsToBeSaved (true);
 }
 } // namespace
 
@@ -84,6 +98,12 @@ StandaloneSettingsFiles::~StandaloneSettingsFiles()
 void StandaloneSettingsFiles::setStorageParameters (const juce::PropertiesFile::Options& newOptions)
 {
     options = newOptions;
+}
+
+const juce::StringArray& StandaloneSettingsFiles::getProgramKeys()
+{
+    static const juce::StringArray keys { "audioSetup", "filterState", "lastStateFile", "shouldMuteInput", "windowX", "windowY" };
+    return keys;
 }
 
 juce::File StandaloneSettingsFiles::getUserFile (const juce::PropertiesFile::Options& o)
@@ -129,13 +149,19 @@ void StandaloneSettingsFiles::openFiles()
         // A file the user made read-only is never replaced.
         userFile = DamagedFileKeeper::isReadOnly (file) ? juce::File() : file;
 
-        const auto inspection = inspect (file);
+        auto inspection = inspect (file);
 
         // The framework never reads the damaged bytes.
         userProps = std::make_unique<juce::PropertiesFile> (inspection.usable ? file : juce::File(), o);
 
-        for (const auto& key : inspection.salvaged.getAllKeys())
-            userProps->setValue (key, inspection.salvaged[key]);
+        // All but one at once (one by one, each would walk the keys already set); the last one is
+        // set like any value, so that the file is saved as after any change.
+        if (! inspection.salvaged.empty())
+        {
+            const auto last = inspection.salvaged.extract (std::prev (inspection.salvaged.end()));
+            userProps->getAllProperties().addMap (inspection.salvaged);
+            userProps->setValue (last.key(), last.mapped());
+        }
 
         dropValuesTheSaveCannotTake (*userProps);
 

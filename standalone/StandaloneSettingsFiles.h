@@ -9,9 +9,9 @@
     standalone file sits beside the maker settings file. The files are opened on first use.
 
     A user file that cannot be read or parsed safely (BoundedXmlReader) is moved aside once
-    (DamagedFileKeeper) before the framework sees it, and the values still readable in it are
-    written in its place first. A read-only user file is read but never written. A shared file
-    that cannot be read safely is ignored.
+    (DamagedFileKeeper) before the framework sees it, and the values of the program's own keys
+    still readable in it are written in its place first. A read-only user file is read but never
+    written. A shared file that cannot be read safely is ignored.
 
     The user file is written here, never by the framework (whose write would rename an empty file
     over the old one when the disk is full): in the framework's XML property format, through
@@ -44,6 +44,9 @@ public:
     static juce::MemoryBlock serialise (juce::PropertySet& values);
 
     void closeFiles();
+
+    /** The keys the program stores in these files. */
+    static const juce::StringArray& getProgramKeys();
 
     /** Where the two files live for the given options. */
     static juce::File getUserFile (const juce::PropertiesFile::Options& options);

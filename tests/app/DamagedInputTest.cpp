@@ -34,10 +34,33 @@ const std::vector<DamagedCase>& damagedCases()
 {
     static const std::string deeplyNested = "<?xml version=\"1.0\"?><PROPERTIES>" + juce::String::repeatedString ("<a>", 100000).toStdString();
 
+    // Each froze the start for half a minute or more, and the quit after it.
+    static const auto veryManyKeys = []
+    {
+        std::string text = "<?xml version=\"1.0\"?><PROPERTIES>";
+
+        for (int i = 0; i < 100000; ++i)
+            text += "<VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>";
+
+        return text + "</PROPERTIES>";
+    }();
+
+    static const auto veryManyAttributes = []
+    {
+        std::string text = "<PARAMETERS uiWidth=\"900\"";
+
+        for (int i = 0; i < 50000; ++i)
+            text += " a" + std::to_string (i) + "=\"1\"";
+
+        return text + "/>";
+    }();
+
     static const std::vector<DamagedCase> cases = {
         { "GarbageFile", "\x01\x02garbage <PROPERTIES><VALUE name=\"windowX\" \xff\xfe", {}, nullptr },
         { "InstructionBeforeTextFile", "<?xml version=\"1.0\"?><PROPERTIES><?x?> ><", {}, nullptr },
         { "DeeplyNestedFile", deeplyNested.c_str(), {}, nullptr },
+        { "VeryManyKeysFile", veryManyKeys.c_str(), {}, nullptr },
+        { "VeryManyAttributesState", nullptr, stateText (veryManyAttributes), "" },
         { "NegativeByteCount", nullptr, "-1.abc", "" },
         { "HugeByteCount", nullptr, "2000000000.A", "" },
         { "InstructionBeforeTextState", nullptr, stateText ("<A><?x?> ><"), "" },

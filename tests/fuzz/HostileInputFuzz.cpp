@@ -151,6 +151,14 @@ private:
             "\xf4\x90\x80\x80",
             "\xef\xbb\xbf",
             Bytes (1, '\0'),
+            " a=\"1\"",
+            "<a/>",
+            "'\"'",
+            "\\'",
+            "-",
+            "-\"",
+            "- ",
+            "123456789012345678",
             "PARAM",
             "PARAMETERS",
             "VALUE",
@@ -179,7 +187,13 @@ Bytes chunkAround (const Bytes& text)
 // Runs one reader over mutated seeds until its time is up; returns the number of inputs tried.
 int run (const char* reader, std::vector<Bytes> seeds, Mutator& mutator, double seconds, const std::function<void (const Bytes&)>& body)
 {
+    // The inputs kept as new seeds fill a pool of fixed size (at most 64 MiB), then take the
+    // places of the oldest kept ones; the starting seeds stay.
+    constexpr size_t poolSize = 256, largestKept = 256 * 1024;
+
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    const auto numStarting = seeds.size();
+    size_t kept = 0;
     int count = 0;
 
     for (const auto& seed : seeds)
@@ -190,8 +204,15 @@ int run (const char* reader, std::vector<Bytes> seeds, Mutator& mutator, double 
         auto input = mutator.mutate (seeds[(size_t) count % seeds.size()]);
 
         // Inputs that grew interesting become seeds, so mutations compound.
-        if (count % 16 == 0 && input.size() < 1000000)
-            seeds.push_back (input);
+        if (count % 16 == 0 && input.size() < largestKept)
+        {
+            if (seeds.size() < numStarting + poolSize)
+                seeds.push_back (input);
+            else
+                seeds[numStarting + kept % poolSize] = input;
+
+            ++kept;
+        }
 
         body (input);
         ++count;
@@ -293,7 +314,20 @@ int main (int argc, char** argv)
 
     const Bytes newsSeed = R"({ "TarnwickDigital": { "Global": { "StoreVersion": 5, "Link": "https://products.example.invalid/new" } } })";
 
-    run ("news body", { newsSeed, "[" + newsSeed + "]", "\xef\xbb\xbf", "\xef\xbb\xbf" + newsSeed }, mutator, seconds, [] (const Bytes& text)
+    // The framework's reader also takes single-quoted texts, and whatever follows a minus sign.
+    const std::vector<Bytes> newsSeeds = {
+        newsSeed,
+        "[" + newsSeed + "]",
+        "\xef\xbb\xbf",
+        "\xef\xbb\xbf" + newsSeed,
+        R"({ "TarnwickDigital": { "Global": { "Note": '"', "StoreVersion": 5, "Link": 'it\'s "new"' } } })",
+        R"(['"', 12345678901234567890123456789, '\\', "'", 1])",
+        R"({ "a": '\'"', "b": "\"'", "c": 123456789012345678, "d": -123456789012345678 })",
+        R"([-"1, - 2, -'3', -1.5e-3, 1e-5, -)",
+        R"({ "TarnwickDigital": { "Global": { "StoreVersion": '18446744073709551621' } } })",
+    };
+
+    run ("news body", newsSeeds, mutator, seconds, [] (const Bytes& text)
          {
              const auto news = WebsiteNews::readNewsBody (juce::MemoryBlock (text.data(), text.size()), 4);
 

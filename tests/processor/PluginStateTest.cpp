@@ -1,4 +1,8 @@
+#include "BoundedXmlReader.h"
 #include "ProcessorTestSupport.h"
+
+#include <chrono>
+#include <string>
 
 using namespace ProcessorTestSupport;
 
@@ -243,15 +247,131 @@ TEST (PluginState, AnInsaneRestoredWidthIsStoredButClampedWhenUsed)
     }
 }
 
-TEST (PluginState, RestoredRootAttributesComeFirstAndTheSettingsKeepTheirPlaces)
+TEST (PluginState, RestoredSettingsKeepTheirPlacesAndUnknownRootAttributesGo)
 {
     KorvelAudioProcessor p;
     restore (p, chunkFromText ("<PARAMETERS extra=\"x\" monoOn=\"0\" uiWidth=\"900\"><PARAM id=\"Cab-On\" value=\"0.0\"/></PARAMETERS>"));
     p.uiWidth = 910;
 
     const auto text = textOf (chunkOf (p));
-    EXPECT_TRUE (text.contains ("<PARAMETERS extra=\"x\" monoOn=\"0\" uiWidth=\"910\" tunerMuteOn=\"0\">")) << text;
+    EXPECT_TRUE (text.contains ("<PARAMETERS monoOn=\"0\" uiWidth=\"910\" tunerMuteOn=\"0\">")) << text;
     EXPECT_EQ (rawValue (p, ParameterIDs::cabOn), 0.0f);
+}
+
+// Whatever else a restored state carries is not taken over, so it is never saved back (a state
+// with thousands of unknown attributes used to come back at every start).
+TEST (PluginState, OnlyWhatTheStateDefinesIsKept)
+{
+    const auto ampGain = ParameterIDs::ampGain.getParamID();
+    const auto threshold = ParameterIDs::gateThreshold.getParamID();
+
+    KorvelAudioProcessor p;
+    setParameter (p, ParameterIDs::inputVolume, -6.0f);
+    restore (p, chunkFromText ("<PARAMETERS extra=\"x\" base64:monoOn=\"3.AAAA\" tunerMuteOn=\"1\" uiWidth=\"900\" tunerMuteOn=\"0\">"
+                               "<PARAM id=\""
+                               + ampGain + "\" value=\"0.2\" colour=\"red\"><INNER a=\"1\"/></PARAM>"
+                                           "<OTHER b=\"2\"/>"
+                                           "<PARAM id=\"Old-Knob\" value=\"3\"/>"
+                                           "<PARAM value=\"4\"/>"
+                                           "<PARAM id=\""
+                               + threshold + "\" value=\"-20\"/>"
+                                             "<PARAM id=\""
+                               + ampGain + "\" value=\"0.7\"/>"
+                                           "<PARAM id=\""
+                               + ParameterIDs::inputVolume.getParamID() + "\"/>"
+                                                                          "</PARAMETERS>"));
+
+    // The parameter tree reads the last child naming a parameter; one without a value resets it.
+    EXPECT_NEAR (rawValue (p, ParameterIDs::ampGain), 0.7f, 1e-5f);
+    EXPECT_NEAR (rawValue (p, ParameterIDs::gateThreshold), -20.0f, 1e-4f);
+    EXPECT_NEAR (rawValue (p, ParameterIDs::inputVolume), p.apvts.getParameter (ParameterIDs::inputVolume.getParamID())->convertFrom0to1 (p.apvts.getParameter (ParameterIDs::inputVolume.getParamID())->getDefaultValue()), 1e-4f);
+    EXPECT_TRUE (p.tunerMuteOn.load());
+    EXPECT_EQ (p.uiWidth, 900);
+
+    const auto saved = textOf (chunkOf (p));
+    EXPECT_TRUE (saved.contains ("<PARAMETERS tunerMuteOn=\"1\" uiWidth=\"900\" monoOn=\"1\">")) << saved;
+
+    for (const auto* unknown : { "extra", "base64", "colour", "INNER", "OTHER", "Old-Knob", "\"4\"" })
+        EXPECT_FALSE (saved.contains (unknown)) << unknown << ": " << saved;
+
+    const auto xml = juce::parseXML (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 8) << saved;
+
+    for (auto* param : xml->getChildIterator())
+    {
+        EXPECT_EQ (param->getTagName(), "PARAM");
+        EXPECT_EQ (param->getNumAttributes(), 2) << saved;
+        EXPECT_EQ (param->getNumChildElements(), 0) << saved;
+    }
+}
+
+// States with very many attributes or elements: each is read (up to the count limit) or refused
+// (beyond it) quickly, and a refused one changes nothing. The reading and the save after it took
+// from 5 s to over half an hour before. The bound only catches that; it is no speed goal.
+TEST (PluginState, StatesWithVeryManyAttributesOrElementsAreReadOrRefusedQuickly)
+{
+    const auto attributes = [] (int count, bool unique)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += " a" + (unique ? std::to_string (i) : std::string()) + "=\"1\"";
+
+        return text;
+    };
+
+    const auto children = [] (int count, const std::string& tag)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += "<" + tag + " id=\"x" + std::to_string (i) + "\"/>";
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool read;
+    };
+
+    const auto justUnderAttributes = BoundedXmlReader::maxAttributesPerElement - 10;
+    const auto justUnderElements = BoundedXmlReader::maxElements - 10;
+
+    const Case cases[] = {
+        { "50000 unique attributes", "<PARAMETERS uiWidth=\"900\"" + attributes (50000, true) + "/>", false },
+        { "200000 duplicated root attributes", "<PARAMETERS uiWidth=\"900\"" + attributes (200000, false) + "/>", false },
+        { "200000 child tags", "<PARAMETERS uiWidth=\"900\">" + children (200000, "a") + "</PARAMETERS>", false },
+        { "320000 attributes", "<PARAMETERS uiWidth=\"900\"" + attributes (320000, true) + "/>", false },
+        { "unique attributes up to the limit", "<PARAMETERS uiWidth=\"900\"" + attributes (justUnderAttributes, true) + "/>", true },
+        { "duplicated attributes up to the limit", "<PARAMETERS uiWidth=\"900\"" + attributes (justUnderAttributes, false) + "/>", true },
+        { "unknown children up to the limit", "<PARAMETERS uiWidth=\"900\">" + children (justUnderElements, "PARAM") + "</PARAMETERS>", true },
+        { "attributes of children up to the limit", "<PARAMETERS uiWidth=\"900\">" + juce::String::repeatedString ("<PARAM" + juce::String (attributes (justUnderAttributes, true)) + "/>", BoundedXmlReader::maxAttributes / BoundedXmlReader::maxAttributesPerElement).toStdString() + "</PARAMETERS>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KorvelAudioProcessor p;
+        makeDistinct (p);
+
+        const auto started = std::chrono::steady_clock::now();
+        restore (p, chunkFromBytes (c.text));
+        const auto saved = textOf (chunkOf (p));
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5));
+
+        if (! c.read)
+        {
+            expectDistinct (p);
+            continue;
+        }
+
+        EXPECT_EQ (p.uiWidth, 900);
+        EXPECT_LT (saved.length(), 2000) << "nothing unknown is saved back";
+    }
 }
 
 // Chunks a damaged file or a hostile host could hand over: each restore finishes and changes

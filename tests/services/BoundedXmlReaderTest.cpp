@@ -94,6 +94,52 @@ TEST (BoundedXmlReader, Verdicts)
         EXPECT_EQ (verdictOf (text), expected) << text;
 }
 
+namespace
+{
+std::string withChildren (int count)
+{
+    return "<A>" + juce::String::repeatedString ("<B/>", count).toStdString() + "</A>";
+}
+
+std::string withAttributes (int count, bool unique)
+{
+    std::string text = "<A";
+
+    for (int i = 0; i < count; ++i)
+        text += " b" + (unique ? std::to_string (i) : std::string()) + "=\"1\"";
+
+    return text + "/>";
+}
+} // namespace
+
+// Beyond these counts every reader after the check slows down without bound.
+TEST (BoundedXmlReader, CountsOfElementsAndAttributesAreBounded)
+{
+    const std::pair<std::string, Verdict> cases[] = {
+        { withChildren (BoundedXmlReader::maxElements - 1), Verdict::sound }, // and the root
+        { withChildren (BoundedXmlReader::maxElements), Verdict::refused },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement, true), Verdict::sound },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement + 1, true), Verdict::refused },
+        { withAttributes (BoundedXmlReader::maxAttributesPerElement + 1, false), Verdict::refused },
+        { "<A>" + juce::String::repeatedString ("<B c=\"1\" d=\"1\"/>", BoundedXmlReader::maxAttributes / 2).toStdString() + "</A>", Verdict::sound },
+        { "<A b=\"1\">" + juce::String::repeatedString ("<B c=\"1\" d=\"1\"/>", BoundedXmlReader::maxAttributes / 2).toStdString() + "</A>", Verdict::refused },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (verdictOf (text), expected) << text.substr (0, 60) << "... (" << text.size() << " bytes)";
+
+    const auto many = withChildren (3 * BoundedXmlReader::maxElements);
+    const auto salvaged = BoundedXmlReader::salvage (many.data(), many.size());
+    ASSERT_NE (salvaged, nullptr);
+    EXPECT_EQ (salvaged->getNumChildElements(), BoundedXmlReader::maxElements - 1);
+
+    // Of equal names the first is kept, however many there are.
+    const auto duplicated = withAttributes (BoundedXmlReader::maxAttributesPerElement, false) + "<!-- cut";
+    const auto first = BoundedXmlReader::salvage (duplicated.data(), duplicated.size());
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getNumAttributes(), 1);
+}
+
 // Salvage keeps the elements and attributes before the damage, each closed where the text broke.
 TEST (BoundedXmlReader, SalvageKeepsWhatCameBeforeTheDamage)
 {

@@ -1,11 +1,13 @@
 #include "ScopedEnvironment.h"
 #include "ScopedSmallDisk.h"
 
+#include <BoundedXmlReader.h>
 #include <VelariSettingsManager.h>
 #include <VexaPaths.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 
 namespace
@@ -178,6 +180,55 @@ TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndRecreatedWithWhatCanStillBeR
 
         settings.setIntValue (key, 9);
         EXPECT_EQ (reopen().getIntValue (key), 9);
+    }
+}
+
+// A file with very many attributes or elements is read (up to the reader's counts) or kept aside
+// as damaged (beyond them) at once; the bound only catches a start that takes many seconds.
+TEST_F (SettingsFileTest, AFileWithVeryManyAttributesOrElementsIsReadOrKeptAsideQuickly)
+{
+    const auto attributes = [] (int count)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += " k" + std::to_string (i) + "=\"1\"";
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string contents;
+        int expectedValue;
+        bool keptAside;
+    };
+
+    const Case cases[] = {
+        { "attributes up to the limit", "<Torvane-Vexa last_store_version_checked=\"4\"" + attributes (BoundedXmlReader::maxAttributesPerElement - 1) + "/>", 4, false },
+        { "100000 attributes", "<Torvane-Vexa last_store_version_checked=\"4\"" + attributes (100000) + "/>", 0, true },
+        { "200000 child tags", "<Torvane-Vexa last_store_version_checked=\"5\">" + juce::String::repeatedString ("<a/>", 200000).toStdString() + "</Torvane-Vexa>", 5, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VelariSettingsManager::deleteInstance();
+        VexaPaths::getUserSettingsFolder().deleteRecursively();
+        ASSERT_TRUE (VexaPaths::getUserSettingsFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.contents.data(), c.contents.size()));
+
+        const auto started = std::chrono::steady_clock::now();
+        auto& settings = *VelariSettingsManager::getInstance();
+        EXPECT_EQ (settings.getIntValue (key), c.expectedValue);
+        settings.setIntValue (key, 9);
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5));
+
+        const auto copies = VexaPaths::getUserSettingsFolder().findChildFiles (juce::File::findFiles, false, "Settings.xml.damaged-*");
+        EXPECT_EQ (copies.size(), c.keptAside ? 1 : 0);
+        EXPECT_EQ (reopen().getIntValue (key), 9);
+        EXPECT_EQ (VexaPaths::getUserSettingsFolder().findChildFiles (juce::File::findFiles, false, "Settings.xml.damaged-*").size(), copies.size());
     }
 }
 

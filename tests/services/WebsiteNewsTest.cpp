@@ -129,6 +129,10 @@ TEST (WebsiteNews, HostileAnswersAreNoNewsAndLeaveTheWorkerStanding)
           4,
           0 },
         { "an endless number", 200, newsDocument (std::string (60000, '9')), 4, 0 },
+        { "brackets after a single-quoted quote (stack overflow in the framework's parser)", 200, "['\"'," + std::string (60000, '['), 4, 0 },
+        { "brackets after a minus and a quote", 200, "[-\"1," + std::string (60000, '['), 4, 0 },
+        { "a minus at the end", 200, "[-", 4, 0 },
+        { "a minus before a letter", 200, newsDocument ("-x"), -10, 0 },
     };
 
     for (const auto& c : cases)
@@ -138,6 +142,38 @@ TEST (WebsiteNews, HostileAnswersAreNoNewsAndLeaveTheWorkerStanding)
 
         expectNews (news, c);
     }
+}
+
+// The framework's reader also takes single-quoted texts, with escapes inside, and after a minus
+// sign whatever character comes next. A text before the version that hides its digits from the
+// check let a number wrap around 64 bits into news (2^64 + 5 read as 5).
+TEST (WebsiteNews, TextsAreFollowedAsTheFrameworkReadsThem)
+{
+    const auto withNote = [] (const std::string& note, const std::string& storeVersion)
+    {
+        return R"({ "TarnwickDigital": { "Global": { "Note": )" + note + R"(, "StoreVersion": )" + storeVersion
+               + R"(, "Link": "https://products.example.invalid/new" } } })";
+    };
+
+    const std::string wraps = "18446744073709551621";
+
+    const DocumentCase cases[] = {
+        { "single-quoted double quote", 200, withNote ("'\"'", wraps), 4, 0 },
+        { "escaped single quote", 200, withNote ("'it\\'s \"'", wraps), 4, 0 },
+        { "escaped double quote in a single-quoted text", 200, withNote ("'\\\"'", wraps), 4, 0 },
+        { "single quote in a double-quoted text", 200, withNote ("\"'\"", wraps), 4, 0 },
+        { "escaped backslash before the closing quote", 200, withNote ("'\\\\'", wraps), 4, 0 },
+        { "29 digits", 200, withNote ("'\"'", "12345678901234567890123456789"), 4, 0 },
+        { "a minus before a quote", 200, withNote ("-\"1", wraps), 4, 0 },
+        { "brackets in a single-quoted text are no nesting", 200, withNote ("'" + std::string (100, '[') + "'", "9"), 4, 9 },
+        { "digits in a single-quoted text are no number", 200, withNote ("'" + std::string (40, '9') + "'", "9"), 4, 9 },
+        { "a quote escaped in a single-quoted text", 200, withNote ("'\\'" + std::string (40, '[') + "'", "9"), 4, 9 },
+        { "negative numbers with blanks", 200, withNote ("[- 5, -1.5e-3, -0]", "9"), 4, 9 },
+        { "18 digits", 200, withNote ("999999999999999999", "9"), 4, 9 },
+    };
+
+    for (const auto& c : cases)
+        expectNews (WebsiteNews::readNewsBody (juce::MemoryBlock (c.body.data(), c.body.size()), c.acknowledged), c);
 }
 
 // A body trickling in at 200 bytes a second would take 20 s; the request's time limit ends it.

@@ -1,3 +1,4 @@
+#include "BoundedXmlReader.h"
 #include "ScopedSmallDisk.h"
 #include "StandaloneSettingsFiles.h"
 #include "VelariStandaloneFilterApp.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <cerrno>
@@ -234,6 +236,85 @@ TEST (StandaloneSettingsFiles, AValueTheSaveCannotTakeIsDropped)
     EXPECT_FALSE (user->containsKey ("evil"));
     EXPECT_TRUE (files.saveIfNeeded());
     EXPECT_TRUE (damagedCopies (folders).isEmpty());
+}
+
+// Files with very many keys, as the user's file and as the shared one: each is opened, and saved
+// at the quit, at once (the start took 37 s and the quit up to 33 s with 100 000 keys); one beyond
+// the reader's counts is damaged: the user's is kept aside once with its first values used, the
+// shared one is not used. The bound only catches such a freeze; it is no speed goal.
+TEST (StandaloneSettingsFiles, FilesWithVeryManyKeysOpenAndSaveQuickly)
+{
+    const auto settingsWith = [] (int keys)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\"12\"/>\n";
+
+        for (int i = 0; i < keys; ++i)
+            text += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+
+        return text + "</PROPERTIES>\n";
+    };
+
+    struct Case
+    {
+        const char* what;
+        int keys;
+        bool shared;
+        bool damaged;
+    };
+
+    const Case cases[] = {
+        { "user file up to the counts", BoundedXmlReader::maxAttributes / 2 - 10, false, false },
+        { "user file with 100000 keys", 100000, false, true },
+        { "shared file up to the counts", BoundedXmlReader::maxAttributes / 2 - 10, true, false },
+        { "shared file with 100000 keys", 100000, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedConfigFolders folders;
+        const auto file = c.shared ? folders.commonFile() : folders.userFile();
+        const auto text = settingsWith (c.keys);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+        const auto started = std::chrono::steady_clock::now();
+
+        {
+            StandaloneSettingsFiles files;
+            files.setStorageParameters (appOptions());
+            auto* user = files.getUserSettings();
+            EXPECT_EQ (user->getIntValue ("windowX", -100), c.shared && c.damaged ? -100 : 12);
+            user->setValue ("windowY", 7);
+            EXPECT_TRUE (files.saveIfNeeded());
+        }
+
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (5));
+
+        juce::MemoryBlock written;
+        ASSERT_TRUE (folders.userFile().loadFileAsData (written));
+        const auto saved = BoundedXmlReader::parse (static_cast<const char*> (written.getData()), written.getSize());
+        ASSERT_NE (saved, nullptr) << "the saved file reads back";
+        // The user's file holds windowY, and windowX with every other key of a sound user file;
+        // of a damaged one only the program's own keys.
+        EXPECT_EQ (saved->getNumChildElements(), c.shared ? 1 : (c.damaged ? 2 : c.keys + 2));
+        EXPECT_EQ (damagedCopies (folders).size(), ! c.shared && c.damaged ? 1 : 0);
+
+        {
+            StandaloneSettingsFiles files; // the next start keeps what was saved
+            files.setStorageParameters (appOptions());
+            EXPECT_EQ (files.getUserSettings()->getIntValue ("windowY"), 7);
+        }
+
+        EXPECT_EQ (damagedCopies (folders).size(), ! c.shared && c.damaged ? 1 : 0);
+
+        if (c.shared)
+        {
+            juce::MemoryBlock shared;
+            ASSERT_TRUE (file.loadFileAsData (shared));
+            EXPECT_TRUE (shared.matches (text.data(), text.size())) << "the shared file is never written";
+        }
+    }
 }
 
 TEST (StandaloneSettingsFiles, ASettingsPathThatIsNoRegularFileDoesNotBlockTheStart)
