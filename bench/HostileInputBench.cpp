@@ -16,12 +16,6 @@
 // took from seconds to over half an hour.
 namespace
 {
-juce::ScopedJuceInitialiser_GUI& juceInitialiser()
-{
-    static juce::ScopedJuceInitialiser_GUI initialiser; // the parameter tree needs the message manager
-    return initialiser;
-}
-
 std::string manyAttributes (int count, bool unique)
 {
     std::string text;
@@ -113,7 +107,6 @@ std::string settingsText (int keys)
 // A restore and the save after it, as at every start and quit.
 static void BM_HostileStateChunk (benchmark::State& state)
 {
-    juceInitialiser();
     ScopedConfigFolders folders;
     const auto chunk = chunkAround (stateText ((int) state.range (0)));
     auto processor = std::make_unique<KorvelAudioProcessor>();
@@ -135,7 +128,6 @@ BENCHMARK (BM_HostileStateChunk)->DenseRange (0, 5)->Unit (benchmark::kMilliseco
 // in the file, and whether it is the user's file (moved aside when damaged) or the shared one.
 static void BM_HostileSettingsFile (benchmark::State& state)
 {
-    juceInitialiser();
     ScopedConfigFolders folders;
     const auto text = settingsText ((int) state.range (0));
     const bool shared = state.range (1) != 0;
@@ -165,7 +157,6 @@ BENCHMARK (BM_HostileSettingsFile)->Args ({ BoundedXmlReader::maxAttributes / 2 
 // The maker settings file read at its first use and written once, with that many attributes.
 static void BM_HostileMakerSettings (benchmark::State& state)
 {
-    juceInitialiser();
     ScopedConfigFolders folders;
     const auto text = "<Torvane-Vexa" + manyAttributes ((int) state.range (0), true) + " last_store_version_checked=\"4\"/>";
     const auto file = folders.root.getChildFile ("config/Tarnwick Digital/Torvane - Vexa/Settings.xml");
