@@ -50,12 +50,17 @@ build_all()
 # under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of their own that compiles only
 # what those three programs and the render tool (which the processor suite runs) need; the label
 # filter leaves out the suites not built there.
-test_sanitized()
+sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+
+build_sanitized()
 {
-    local sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
     cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests vexa_fuzz_tests vexa-render
+}
+
+test_sanitized()
+{
     ctest --test-dir "$sanitized" -L 'unit|fuzz' --output-on-failure --parallel "$(nproc)" --timeout 900
 }
 
@@ -68,9 +73,23 @@ install_missing_packages "$here/packages.txt"
 build_all
 
 if [ "$mode" = "test" ]; then
+    # The sanitized build compiles, at a lower priority, while the tests of the first build run:
+    # those spend much of their time waiting on windows, audio and timers.
+    sanitize_log="$build/sanitize-build.log"
+    ( renice -n 10 -p "$BASHPID" > /dev/null; build_sanitized ) > "$sanitize_log" 2>&1 &
+    sanitize_pid=$!
+
     status=0
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 || status=$?
-    test_sanitized || status=$?
+
+    if wait "$sanitize_pid"; then
+        test_sanitized || status=$?
+    else
+        echo "The sanitized build failed:" >&2
+        tail -n 60 "$sanitize_log" >&2
+        status=1
+    fi
+
     exit "$status"
 fi
 
