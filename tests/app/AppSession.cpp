@@ -1,5 +1,7 @@
 #include "AppSession.h"
 
+#include "AppIsolation.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <csignal>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -42,20 +43,6 @@ void clearStaleJackRegistry()
     juce::File (registry).deleteFile();
 }
 
-int pickDisplayNumber()
-{
-    std::mt19937 rng ((unsigned) (getpid() * 7919 + std::chrono::steady_clock::now().time_since_epoch().count()));
-
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        const int n = 140 + (int) (rng() % 400);
-
-        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists() && ! juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
-            return n;
-    }
-
-    return -1;
-}
 }
 
 AppSession::AppSession (const std::string& testName)
@@ -120,19 +107,25 @@ TestProcess::Environment AppSession::displayEnvironment() const
 
 bool AppSession::startDisplay()
 {
+    // The X server picks a free display number itself and writes it out once it takes
+    // connections: no two sessions can race for one number.
+    const auto numberFile = root.getChildFile ("display-number");
+
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        displayNumber = pickDisplayNumber();
-
-        if (displayNumber < 0)
-            return false;
-
-        xvfb.start ({ "Xvfb", ":" + std::to_string (displayNumber), "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
+        numberFile.deleteFile();
+        xvfb.start ({ "sh", "-c", "exec Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>\"$0\"", numberFile.getFullPathName().toStdString() },
                     TestProcess::environmentWith ({}),
                     outputFolder.getChildFile ("xvfb.log").getFullPathName().toStdString());
 
-        for (int i = 0; i < 100 && xvfb.isRunning(); ++i)
+        const bool announced = waitUntil ([&]
+                                          { return ! xvfb.isRunning() || numberFile.loadFileAsString().endsWithChar ('\n'); },
+                                          20000);
+
+        if (announced && xvfb.isRunning())
         {
+            displayNumber = numberFile.loadFileAsString().trim().getIntValue();
+
             // This connection stands in for the window manager's: it holds the display open and
             // creates the protocol atoms that a desktop has before any program starts (the
             // framework only looks them up, so without them it would ignore close requests).
@@ -148,8 +141,6 @@ bool AppSession::startDisplay()
                 XSync (d, False);
                 return true;
             }
-
-            sleepMs (50);
         }
 
         xvfb.stop();
@@ -199,7 +190,10 @@ bool AppSession::startWindowManager()
 
 bool AppSession::startJack()
 {
-    clearStaleJackRegistry();
+    // A private /dev/shm starts empty; only a shared one can hold what killed runs left.
+    if (AppIsolation::getMode() != AppIsolation::Mode::privateMounts)
+        clearStaleJackRegistry();
+
     return jack.start ({ "jackd", "-n", jackServerName, "-d", "dummy", "-r", "48000", "-p", "256" },
                        TestProcess::environmentWith ({ { "JACK_NO_AUDIO_RESERVATION", "1" } }),
                        outputFolder.getChildFile ("jackd.log").getFullPathName().toStdString());
@@ -363,11 +357,124 @@ bool AppSession::waitForNoWindow (const std::string& name, int timeoutMs) const
     return true;
 }
 
+juce::Image AppSession::captureScreen() const
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return {};
+
+    const auto root = DefaultRootWindow (d);
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (d, root, &attributes) == 0)
+        return {};
+
+    auto* x = XGetImage (d, root, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+
+    if (x == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < attributes.height; ++y)
+            for (int px = 0; px < attributes.width; ++px)
+            {
+                const auto v = x->bits_per_pixel == 32 ? (unsigned long) reinterpret_cast<const uint32_t*> (x->data + y * x->bytes_per_line)[px]
+                                                       : XGetPixel (x, px, y);
+                pixels.setPixelColour (px, y, juce::Colour ((juce::uint8) ((v & x->red_mask) >> 16), (juce::uint8) ((v & x->green_mask) >> 8), (juce::uint8) (v & x->blue_mask)));
+            }
+    }
+
+    XDestroyImage (x);
+    return image;
+}
+
 juce::Image AppSession::screenshot (const std::string& name) const
 {
+    const auto image = captureScreen();
     const auto file = outputFolder.getChildFile (name + ".png");
-    TestProcess::run ({ "import", "-window", "root", file.getFullPathName().toStdString() }, displayEnvironment());
-    return juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+
+    if (image.isValid())
+    {
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    return image;
+}
+
+std::optional<juce::Image> AppSession::waitForPicture (const std::function<bool (const juce::Image&)>& isShown, int timeoutMs, const std::string& name) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    juce::Image last;
+
+    do
+    {
+        last = captureScreen();
+
+        if (last.isValid() && isShown (last))
+            return last;
+
+        sleepMs (30);
+    } while (std::chrono::steady_clock::now() < deadline);
+
+    screenshot (name);
+    return std::nullopt;
+}
+
+bool AppSession::waitForInputFocus (const Window& window, int timeoutMs) const
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return false;
+
+    return waitUntil ([&]
+                      {
+                          ::Window focus = None;
+                          int revert = 0;
+                          XGetInputFocus (d, &focus, &revert);
+
+                          // The focus may rest on a child of the named window (or the window
+                          // on a child of the frame a window manager put round it).
+                          for (int depth = 0; depth < 8 && focus != None && focus != PointerRoot; ++depth)
+                          {
+                              if (focus == (::Window) window.id)
+                                  return true;
+
+                              ::Window rootWindow = None, parent = None, *children = nullptr;
+                              unsigned int count = 0;
+
+                              if (XQueryTree (d, focus, &rootWindow, &parent, &children, &count) == 0)
+                                  return false;
+
+                              if (children != nullptr)
+                                  XFree (children);
+
+                              focus = parent;
+                          }
+
+                          return false; },
+                      timeoutMs);
+}
+
+bool AppSession::waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        sleepMs (pollMs);
+    }
+
+    return true;
 }
 
 bool AppSession::requestClose (const Window& window) const
@@ -404,12 +511,19 @@ bool AppSession::openOptionsMenu()
     if (! main)
         return false;
 
+    // The menu follows the pointer only once the pointer has been over it, and a pointer that
+    // moves away from it later would take the keyboard's highlight away again: so the pointer
+    // rests in a corner, off the menu, before the menu opens.
+    const auto parkPointer = [this]
+    { xdotool ({ "mousemove", "1590", "1190" }); };
+
     // After a menu closes, the framework gives keyboard focus back to the Options button, so
-    // Return alone opens the menu again.
+    // Return alone opens the menu again (once the window has the keyboard again).
     bool open = false;
 
-    if (optionsButtonFocused)
+    if (optionsButtonFocused && waitForInputFocus (*main, 1000))
     {
+        parkPointer();
         xdotool ({ "key", "Return" });
         open = waitForWindow ("menu", 1500).has_value();
     }
@@ -417,19 +531,21 @@ bool AppSession::openOptionsMenu()
     // A click on the editor's bare background puts the keyboard focus on the editor's first
     // control (the gain knob); Shift+Tab from there wraps round to the last control of the
     // window, the Options button (zero height under the native title bar), and Return opens its
-    // menu. The pointer then leaves, so that it does not pick a menu item by hovering.
+    // menu. The keys go where the X keyboard focus is, which the click moves to the window: they
+    // wait for it. The window handles its events in order, so the keys need no pause between.
     for (int attempt = 0; attempt < 3 && ! open; ++attempt)
     {
-        sleepMs (300);
         const auto& b = main->bounds;
         const juce::Point<int> spot (b.getX() + b.getWidth() * 95 / 100, b.getY() + b.getHeight() * 3 / 4);
         xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
-        sleepMs (200);
-        xdotool ({ "mousemove", "1", "1" });
+
+        if (! waitForInputFocus (*main, 3000))
+            continue;
+
+        parkPointer();
         xdotool ({ "key", "shift+Tab" });
-        sleepMs (100);
         xdotool ({ "key", "Return" });
-        open = waitForWindow ("menu", 1500).has_value();
+        open = waitForWindow ("menu", 3000).has_value();
     }
 
     if (! open)
@@ -447,16 +563,9 @@ bool AppSession::chooseOptionsItem (int item)
     if (! openOptionsMenu())
         return false;
 
-    // The menu opens under the pointer; with the pointer resting on it, the menu's own hover
-    // tracking would take the highlight back from the keyboard. So the pointer leaves first.
-    xdotool ({ "mousemove", "1590", "1190" });
-    sleepMs (100);
-
+    // The pointer rests off the menu (see openOptionsMenu), so the keys alone move the highlight.
     for (int i = 0; i < item; ++i)
-    {
         xdotool ({ "key", "Down" });
-        sleepMs (60);
-    }
 
     xdotool ({ "key", "Return" });
     return waitForNoWindow ("menu", 3000);

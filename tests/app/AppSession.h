@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +59,21 @@ public:
 
     /** Writes the whole screen to <output>/<name>.png and returns it. */
     juce::Image screenshot (const std::string& name) const;
+
+    /** The whole screen as it is now, read straight from the X server (nothing written). */
+    juce::Image captureScreen() const;
+
+    /** Captures the screen until isShown accepts it and returns that picture; after timeoutMs,
+        writes the last one to <output>/<name>.png and returns none. */
+    std::optional<juce::Image> waitForPicture (const std::function<bool (const juce::Image&)>& isShown,
+                                               int timeoutMs,
+                                               const std::string& name = "picture-not-shown") const;
+
+    /** Waits until the X keyboard focus is in the window (or one of its children). */
+    bool waitForInputFocus (const Window& window, int timeoutMs) const;
+
+    /** Polls condition until it holds or timeoutMs have passed; true when it held. */
+    static bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs = 20);
 
     /** Sends the window manager's close request (WM_DELETE_WINDOW) to a window. */
     bool requestClose (const Window& window) const;
