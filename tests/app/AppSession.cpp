@@ -426,6 +426,24 @@ std::optional<juce::Image> AppSession::waitForPicture (const std::function<bool 
     return std::nullopt;
 }
 
+std::optional<juce::Image> AppSession::waitForDrawnWindow (const Window& window, int timeoutMs) const
+{
+    // Before its first paint a window is one flat colour; the editor never is.
+    return waitForPicture ([&window] (const juce::Image& screen)
+                           {
+                               const auto b = window.bounds.getIntersection (screen.getBounds());
+                               const auto first = screen.getPixelAt (b.getX(), b.getY());
+                               int differing = 0;
+
+                               for (int y = 0; y < 16; ++y)
+                                   for (int x = 0; x < 16; ++x)
+                                       differing += screen.getPixelAt (b.getX() + b.getWidth() * x / 16, b.getY() + b.getHeight() * y / 16) != first ? 1 : 0;
+
+                               return differing > 8; },
+                           timeoutMs,
+                           "window-not-drawn");
+}
+
 bool AppSession::waitForInputFocus (const Window& window, int timeoutMs) const
 {
     auto* d = static_cast<Display*> (display);
@@ -511,17 +529,27 @@ bool AppSession::openOptionsMenu()
     if (! main)
         return false;
 
-    // The menu follows the pointer only once the pointer has been over it, and a pointer that
-    // moves away from it later would take the keyboard's highlight away again: so the pointer
-    // rests in a corner, off the menu, before the menu opens.
+    // The menu opens by the pointer and follows it once the pointer has been over it; a pointer
+    // that left it later would take the keyboard's highlight away again. Kept off the screen's
+    // edges, a menu opened from the screen's last pixel never lies under the pointer.
     const auto parkPointer = [this]
-    { xdotool ({ "mousemove", "1590", "1190" }); };
+    { xdotool ({ "mousemove", "1599", "1199" }); };
+
+    // A box that has just closed (an error box, say) can leave the X keyboard focus nowhere: the
+    // window gets it back before anything is typed.
+    const auto focusWindow = [this, &main]
+    {
+        if (! waitForInputFocus (*main, 200))
+            xdotool ({ "windowfocus", "--sync", std::to_string (main->id) });
+
+        return waitForInputFocus (*main, 3000);
+    };
 
     // After a menu closes, the framework gives keyboard focus back to the Options button, so
-    // Return alone opens the menu again (once the window has the keyboard again).
+    // Return alone opens the menu again; not after another box took the X keyboard focus.
     bool open = false;
 
-    if (optionsButtonFocused && waitForInputFocus (*main, 1000))
+    if (optionsButtonFocused && waitForInputFocus (*main, 200))
     {
         parkPointer();
         xdotool ({ "key", "Return" });
@@ -531,17 +559,17 @@ bool AppSession::openOptionsMenu()
     // A click on the editor's bare background puts the keyboard focus on the editor's first
     // control (the gain knob); Shift+Tab from there wraps round to the last control of the
     // window, the Options button (zero height under the native title bar), and Return opens its
-    // menu. The keys go where the X keyboard focus is, which the click moves to the window: they
-    // wait for it. The window handles its events in order, so the keys need no pause between.
+    // menu. The keys go where the X keyboard focus is, and a click on a window without it only
+    // brings it there: so the window has it first. The window handles its events in order, so
+    // the keys need no pause after the click.
     for (int attempt = 0; attempt < 3 && ! open; ++attempt)
     {
+        if (! focusWindow())
+            continue;
+
         const auto& b = main->bounds;
         const juce::Point<int> spot (b.getX() + b.getWidth() * 95 / 100, b.getY() + b.getHeight() * 3 / 4);
         xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
-
-        if (! waitForInputFocus (*main, 3000))
-            continue;
-
         parkPointer();
         xdotool ({ "key", "shift+Tab" });
         xdotool ({ "key", "Return" });
@@ -574,6 +602,40 @@ bool AppSession::chooseOptionsItem (int item)
 void AppSession::setChooserAnswer (const juce::File& file) const
 {
     chooserAnswer.replaceWithText (file == juce::File() ? "" : file.getFullPathName());
+}
+
+bool AppSession::waitForChooserAnswerTaken (int calls, int timeoutMs) const
+{
+    const auto log = outputFolder.getChildFile ("chooser.log");
+    const int appPid = app.getPid();
+
+    // The chooser's process stays listed, as a zombie, until the program collects it.
+    const auto chooserListed = [appPid]
+    {
+        for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        {
+            if (! entry.getFileName().containsOnly ("0123456789"))
+                continue;
+
+            // "pid (comm) state ppid ..."
+            const auto stat = entry.getChildFile ("stat").loadFileAsString();
+            const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
+
+            if (stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false) == "zenity"
+                && afterName.fromFirstOccurrenceOf (" ", false, false).getIntValue() == appPid)
+                return true;
+        }
+
+        return false;
+    };
+
+    return waitUntil ([&]
+                      {
+                          juce::StringArray lines;
+                          lines.addLines (log.loadFileAsString().trimEnd());
+                          lines.removeEmptyStrings();
+                          return lines.size() >= calls && ! chooserListed(); },
+                      timeoutMs);
 }
 
 juce::File AppSession::getSettingsFile() const

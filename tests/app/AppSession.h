@@ -69,6 +69,11 @@ public:
                                                int timeoutMs,
                                                const std::string& name = "picture-not-shown") const;
 
+    /** Waits until the window shows drawn content: its first paint, which comes after every
+        message the program posted before its message loop started (the stored input mute's
+        hand-over to the audio thread among them). */
+    std::optional<juce::Image> waitForDrawnWindow (const Window& window, int timeoutMs = 10000) const;
+
     /** Waits until the X keyboard focus is in the window (or one of its children). */
     bool waitForInputFocus (const Window& window, int timeoutMs) const;
 
@@ -89,6 +94,11 @@ public:
 
     /** What the stub file chooser answers next (an empty path means cancel). */
     void setChooserAnswer (const juce::File& file) const;
+
+    /** Waits until the stub file chooser has been started `calls` times in all and the program
+        has taken its last answer: the framework collects the ended chooser just before it hands
+        the answer over, on the message thread, so whatever the test does next comes after. */
+    bool waitForChooserAnswerTaken (int calls, int timeoutMs = 10000) const;
 
     juce::File getSettingsFile() const;
     std::map<std::string, std::string> readSettings() const;
