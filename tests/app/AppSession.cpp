@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <csignal>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -43,6 +44,20 @@ void clearStaleJackRegistry()
     juce::File (registry).deleteFile();
 }
 
+int pickDisplayNumber()
+{
+    std::mt19937 rng ((unsigned) (getpid() * 7919 + std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        const int n = 140 + (int) (rng() % 400);
+
+        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists() && ! juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
+            return n;
+    }
+
+    return -1;
+}
 }
 
 AppSession::AppSession (const std::string& testName)
@@ -107,31 +122,39 @@ TestProcess::Environment AppSession::displayEnvironment() const
 
 bool AppSession::startDisplay()
 {
-    // The X server picks a free display number itself and writes it out once it takes
-    // connections: no two sessions can race for one number.
-    const auto numberFile = root.getChildFile ("display-number");
-
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // Numbers well above the ones desktops and programs without a display (which try :0) use.
+    // Two sessions may pick the same one at the same moment: the X server that loses exits, and
+    // the one that wins names its process in the number's lock file, so each session knows
+    // whether the server at its number is its own.
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
-        numberFile.deleteFile();
-        xvfb.start ({ "sh", "-c", "exec Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>\"$0\"", numberFile.getFullPathName().toStdString() },
+        displayNumber = pickDisplayNumber();
+
+        if (displayNumber < 0)
+            return false;
+
+        const auto name = ":" + std::to_string (displayNumber);
+        xvfb.start ({ "Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
                     TestProcess::environmentWith ({}),
                     outputFolder.getChildFile ("xvfb.log").getFullPathName().toStdString());
 
-        const bool announced = waitUntil ([&]
-                                          { return ! xvfb.isRunning() || numberFile.loadFileAsString().endsWithChar ('\n'); },
-                                          20000);
+        const auto lockFile = juce::File ("/tmp/.X" + juce::String (displayNumber) + "-lock");
+        const auto ours = [&]
+        { return lockFile.loadFileAsString().trim().getIntValue() == xvfb.getPid(); };
 
-        if (announced && xvfb.isRunning())
+        if (waitUntil ([&]
+                       { return ! xvfb.isRunning() || ours(); },
+                       10000)
+            && xvfb.isRunning())
         {
-            displayNumber = numberFile.loadFileAsString().trim().getIntValue();
-
             // This connection stands in for the window manager's: it holds the display open and
             // creates the protocol atoms that a desktop has before any program starts (the
             // framework only looks them up, so without them it would ignore close requests).
-            display = XOpenDisplay ((":" + std::to_string (displayNumber)).c_str());
+            waitUntil ([&]
+                       { return ! xvfb.isRunning() || (display = XOpenDisplay (name.c_str())) != nullptr; },
+                       10000);
 
-            if (display != nullptr)
+            if (display != nullptr && ours())
             {
                 auto* d = static_cast<Display*> (display);
 
@@ -141,6 +164,11 @@ bool AppSession::startDisplay()
                 XSync (d, False);
                 return true;
             }
+
+            if (display != nullptr)
+                XCloseDisplay (static_cast<Display*> (display));
+
+            display = nullptr;
         }
 
         xvfb.stop();

@@ -102,7 +102,31 @@ public:
         return session.waitForPicture ([&] (const juce::Image& shot)
                                        { return ! same (around (shot, editorPoint, wholeBox), was); },
                                        10000,
-                                       name + "-" + std::to_string (++listFailures))
+                                       name + "-" + std::to_string (listFailures + 1))
+            .has_value();
+    }
+
+    /** The device panel's column of boxes (the meter beside it moves with the input). */
+    juce::Image devicePanel (const juce::Image& shot) const
+    {
+        const auto topLeft = toScreen ({ geometry.x0, geometry.selectorY });
+        const auto bottomRight = toScreen ({ geometry.controlX + 0.515f * geometry.w, geometry.selectorY + geometry.selectorHeight });
+        return shot.getClippedImage (juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)).createCopy();
+    }
+
+    /** Waits until the device panel looks the same on three screens in a row. */
+    bool waitForSettledPanel() const
+    {
+        juce::Image last;
+        int sameInARow = 0;
+        return session.waitForPicture ([&] (const juce::Image& shot)
+                                       {
+                                           auto panel = devicePanel (shot);
+                                           sameInARow = last.isValid() && same (panel, last) ? sameInARow + 1 : 0;
+                                           last = panel;
+                                           return sameInARow >= 2; },
+                                       10000,
+                                       "panel-not-settled-" + std::to_string (listFailures + 1))
             .has_value();
     }
 
@@ -147,8 +171,9 @@ public:
             return false;
         }
 
-        // Every choice made here shows another entry in the box once it is taken.
-        return waitForChange (before, box, "choice-not-shown", true);
+        // Every choice made here shows another entry in the box once it is taken; the device
+        // panel then lays itself out again for what opened, and is clicked on only once it has.
+        return waitForChange (before, box, "choice-not-shown", true) && waitForSettledPanel();
     }
 
     juce::Colour pixel (const juce::Image& shot, juce::Point<float> editorPoint) const
