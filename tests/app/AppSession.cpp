@@ -552,16 +552,17 @@ int AppSession::xdotool (const std::vector<std::string>& args) const
 
 bool AppSession::openOptionsMenu()
 {
-    const auto main = waitForWindow ("Torvane - Vexa", 5000);
+    const auto main = waitForWindow ("Torvane - Vexa", 10000);
 
     if (! main)
         return false;
 
     // The menu opens by the pointer and follows it once the pointer has been over it; a pointer
     // that left it later would take the keyboard's highlight away again. Kept off the screen's
-    // edges, a menu opened from the screen's last pixel never lies under the pointer.
-    const auto parkPointer = [this]
-    { xdotool ({ "mousemove", "1599", "1199" }); };
+    // edges, a menu opened from the screen's last pixel never lies under the pointer. (Input
+    // that must arrive in order goes in one xdotool run: the X server orders one client's
+    // requests, not those of clients that follow each other.)
+    const std::vector<std::string> parkPointer { "mousemove", "1599", "1199" };
 
     // A box that has just closed (an error box, say) can leave the X keyboard focus nowhere: the
     // window gets it back before anything is typed.
@@ -579,9 +580,11 @@ bool AppSession::openOptionsMenu()
 
     if (optionsButtonFocused && waitForInputFocus (*main, 200))
     {
-        parkPointer();
-        xdotool ({ "key", "Return" });
+        auto keys = parkPointer;
+        keys.insert (keys.end(), { "key", "Return" });
+        xdotool (keys);
         open = waitForWindow ("menu", 1500).has_value();
+        note ("Options menu by Return: " + std::string (open ? "open" : "not open"));
     }
 
     // A click on the editor's bare background puts the keyboard focus on the editor's first
@@ -593,15 +596,19 @@ bool AppSession::openOptionsMenu()
     for (int attempt = 0; attempt < 3 && ! open; ++attempt)
     {
         if (! focusWindow())
+        {
+            note ("Options menu: the window did not get the keyboard focus");
             continue;
+        }
 
         const auto& b = main->bounds;
         const juce::Point<int> spot (b.getX() + b.getWidth() * 95 / 100, b.getY() + b.getHeight() * 3 / 4);
-        xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
-        parkPointer();
-        xdotool ({ "key", "shift+Tab" });
-        xdotool ({ "key", "Return" });
-        open = waitForWindow ("menu", 3000).has_value();
+        std::vector<std::string> input { "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" };
+        input.insert (input.end(), parkPointer.begin(), parkPointer.end());
+        input.insert (input.end(), { "key", "shift+Tab", "Return" });
+        xdotool (input);
+        open = waitForWindow ("menu", 5000).has_value();
+        note ("Options menu by click and keys: " + std::string (open ? "open" : "not open"));
     }
 
     if (! open)
@@ -620,11 +627,26 @@ bool AppSession::chooseOptionsItem (int item)
         return false;
 
     // The pointer rests off the menu (see openOptionsMenu), so the keys alone move the highlight.
-    for (int i = 0; i < item; ++i)
-        xdotool ({ "key", "Down" });
+    std::vector<std::string> keys { "key" };
 
-    xdotool ({ "key", "Return" });
-    return waitForNoWindow ("menu", 3000);
+    for (int i = 0; i < item; ++i)
+        keys.push_back ("Down");
+
+    keys.push_back ("Return");
+    xdotool (keys);
+
+    if (waitForNoWindow ("menu", 10000))
+        return true;
+
+    note ("Options menu item " + std::to_string (item) + " not taken");
+    screenshot ("options-item-not-taken-" + std::to_string (++menuFailures));
+    return false;
+}
+
+void AppSession::note (const std::string& text) const
+{
+    const auto ms = juce::Time::getMillisecondCounterHiRes() - startedMs;
+    outputFolder.getChildFile ("session.log").appendText (juce::String (ms / 1000.0, 3) + " s: " + text + "\n");
 }
 
 void AppSession::setChooserAnswer (const juce::File& file) const

@@ -77,6 +77,9 @@ public:
     /** Waits until the X keyboard focus is in the window (or one of its children). */
     bool waitForInputFocus (const Window& window, int timeoutMs) const;
 
+    /** Appends a line, with the time since the session began, to <output>/session.log. */
+    void note (const std::string& text) const;
+
     /** Polls condition until it holds or timeoutMs have passed; true when it held. */
     static bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs = 20);
 
@@ -130,6 +133,7 @@ private:
     bool optionsButtonFocused = false;
     void* display = nullptr; // the X connection kept open for the session
     int menuFailures = 0;
+    double startedMs = juce::Time::getMillisecondCounterHiRes();
     std::string jackServerName;
     TestProcess xvfb, windowManager, jack, app;
 };

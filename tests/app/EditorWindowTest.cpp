@@ -83,12 +83,11 @@ protected:
         editor.bounds = window->bounds.withTrimmedTop (window->bounds.getHeight() - editorHeight);
     }
 
-    /** Clicks, and moves the pointer away so that nothing stays hovered; the window handles the
-        two in order, so what the click does is waited for by the caller on the screen. */
+    /** Clicks, and moves the pointer away so that nothing stays hovered: one xdotool run, so the
+        window gets the two in order; what the click does is waited for by the caller. */
     void clickAt (juce::Point<int> p)
     {
-        session->xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "1" });
-        session->xdotool ({ "mousemove", "1590", "1190" });
+        session->xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "1", "mousemove", "1590", "1190" });
     }
 
     juce::Colour pixel (const juce::Image& image, juce::Point<int> p) const { return image.getPixelAt (p.x, p.y); }

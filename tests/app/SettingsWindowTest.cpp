@@ -160,9 +160,8 @@ public:
 
         const auto& b = menu->bounds;
         const auto y = b.getY() + (int) ((index + 0.5) * b.getHeight() / count);
-        session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y) });
-        sleepMs (250); // time itself: the list ignores a click in the first 250 ms after it opens
-        session.xdotool ({ "click", "1" });
+        // Time itself: the list ignores a click in the first 250 ms after it opens.
+        session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y), "sleep", "0.25", "click", "1" });
         const auto closed = session.waitForNoWindow ("menu", 10000);
 
         if (! closed)

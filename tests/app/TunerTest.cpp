@@ -332,11 +332,8 @@ TEST (Tuner, TypedReferencePitchSurvivesARestart)
     ASSERT_TRUE (t.clickAndWait (t.geometry->tunerButton, t.geometry->closeButton, "tuner-opened"));
     ASSERT_TRUE (t.clickAndWait (t.geometry->pitchValue, t.geometry->pitchValue, "pitch-editor-opened", 2));
 
-    for (int i = 0; i < 3; ++i)
-        t.session.xdotool ({ "key", "BackSpace" });
-
-    t.session.xdotool ({ "type", "--delay", "60", "452" });
-    t.session.xdotool ({ "key", "Return" });
+    // One xdotool run: the window gets the keys in order.
+    t.session.xdotool ({ "key", "--delay", "60", "BackSpace", "BackSpace", "BackSpace", "4", "5", "2", "Return" });
 
     // The typed value is taken on the message thread, with no outward sign of the moment; a
     // quit handled before it would store the old one.
