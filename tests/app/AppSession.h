@@ -64,7 +64,7 @@ public:
     juce::Image captureScreen() const;
 
     /** Captures the screen until isShown accepts it and returns that picture; after timeoutMs,
-        writes the last one to <output>/<name>.png and returns none. */
+        writes the screen as it then is to <output>/<name>.png and returns none. */
     std::optional<juce::Image> waitForPicture (const std::function<bool (const juce::Image&)>& isShown,
                                                int timeoutMs,
                                                const std::string& name = "picture-not-shown") const;

@@ -273,8 +273,8 @@ TEST_F (EditorWindow, AfterAResetTheStripsSettingsButtonReachesTheNewEditor)
         spot,
         [undimmed] (juce::Colour c)
         { return c.getBrightness() < undimmed * 0.6f + 0.01f; },
-        "settings-open");
-    EXPECT_TRUE (session->getApp().isRunning()) << "the settings window opened over the veil";
+        "settings-open"); // the settings window opened over the veil
+    EXPECT_TRUE (session->getApp().isRunning());
     EXPECT_EQ (session->terminateApp(), 0);
 }
 
