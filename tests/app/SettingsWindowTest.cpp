@@ -210,6 +210,11 @@ bool connectProbe (AppSession& session, JackProbe& probe)
 
 const juce::Colour windowColour (0xff252525);
 
+int threadCount (int pid)
+{
+    return juce::File ("/proc/" + juce::String (pid) + "/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
 /** Waits until the standalone settings window shows over the editor. */
 bool waitForSettingsWindow (const AppSession& session, const SettingsDriver& driver)
 {
@@ -458,10 +463,13 @@ TEST (SettingsWindow, DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup
     ASSERT_TRUE (window);
 
     // The server goes away; the panel still lists its client, which can no longer be opened.
-    // The program learns of it on its JACK client's own thread and shows nothing: a pause, as
-    // the guitarist's, before the next choice.
+    // The program learns of it on its JACK client's thread, which then ends: the next choice
+    // waits for that.
+    const int threadsWithServer = threadCount (session.getApp().getPid());
     session.stopJack();
-    sleepMs (1500);
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return threadCount (session.getApp().getPid()) < threadsWithServer; },
+                                        10000));
 
     SettingsDriver driver (session, *window);
     ASSERT_TRUE (driver.choose (driver.geometry.inputBox(), 1, 2)); // "<< none >>": output alone

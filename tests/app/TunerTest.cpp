@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -16,8 +15,6 @@ const std::string mainTitle = "Torvane - Vexa";
 const std::string appClient = "Torvane - Vexa";
 constexpr double rate = 48000.0;
 constexpr size_t longTone = (size_t) (12 * rate);
-
-void sleepMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
 juce::Point<int> centre (juce::Rectangle<float> r) { return r.getCentre().roundToInt(); }
 
@@ -332,15 +329,12 @@ TEST (Tuner, TypedReferencePitchSurvivesARestart)
     ASSERT_TRUE (t.clickAndWait (t.geometry->tunerButton, t.geometry->closeButton, "tuner-opened"));
     ASSERT_TRUE (t.clickAndWait (t.geometry->pitchValue, t.geometry->pitchValue, "pitch-editor-opened", 2));
 
-    // One xdotool run: the window gets the keys in order.
-    t.session.xdotool ({ "key", "--delay", "60", "BackSpace", "BackSpace", "BackSpace", "4", "5", "2", "Return" });
-
-    // The typed value is taken on the message thread, with no outward sign of the moment; a
-    // quit handled before it would store the old one.
-    sleepMs (400);
-    t.session.screenshot ("reference-452-typed");
-
-    EXPECT_EQ (t.session.terminateApp(), 0);
+    // The typed value is taken with Return; Ctrl+Q in the same xdotool run quits after it (the
+    // window gets one run's keys in order), saving the state.
+    t.session.xdotool ({ "key", "--delay", "60", "BackSpace", "BackSpace", "BackSpace", "4", "5", "2", "Return", "ctrl+q" });
+    int code = -1;
+    ASSERT_TRUE (t.session.getApp().waitForExit (15000, code));
+    EXPECT_EQ (code, 0);
     auto state = t.storedState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->params.at ("Tuner-Pitch"), 452.0);
