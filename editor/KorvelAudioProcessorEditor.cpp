@@ -714,11 +714,11 @@ void KorvelAudioProcessorEditor::checkWebsiteNews (KorvelAudioProcessor&)
                                  [safeThis = juce::Component::SafePointer<KorvelAudioProcessorEditor> (this)]
                                  {
         if (safeThis != nullptr)
-            safeThis->pollWebsiteNews (juce::Time::getMillisecondCounterHiRes());
+            safeThis->pollWebsiteNews (juce::Time::getMillisecondCounterHiRes(), WebsiteNews::getNewsWaitLimitMs());
     });
 }
 
-void KorvelAudioProcessorEditor::pollWebsiteNews (double checkStartMs)
+void KorvelAudioProcessorEditor::pollWebsiteNews (double checkStartMs, int waitLimitMs)
 {
     // Polled instead of waited for, so that a slow answer never freezes the window.
     if (! audioProcessor.hasWebsiteNewsPending())
@@ -732,14 +732,14 @@ void KorvelAudioProcessorEditor::pollWebsiteNews (double checkStartMs)
         return;
     }
 
-    if (juce::Time::getMillisecondCounterHiRes() - checkStartMs >= newsWaitLimitMs)
+    if (juce::Time::getMillisecondCounterHiRes() - checkStartMs >= waitLimitMs)
         return;
 
     juce::Timer::callAfterDelay (newsPollPeriodMs,
-                                 [safeThis = juce::Component::SafePointer<KorvelAudioProcessorEditor> (this), checkStartMs]
+                                 [safeThis = juce::Component::SafePointer<KorvelAudioProcessorEditor> (this), checkStartMs, waitLimitMs]
                                  {
         if (safeThis != nullptr)
-            safeThis->pollWebsiteNews (checkStartMs);
+            safeThis->pollWebsiteNews (checkStartMs, waitLimitMs);
     });
 }
 

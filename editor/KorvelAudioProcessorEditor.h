@@ -81,7 +81,6 @@ public:
     static constexpr int clipHoldTicks = 60;
     static constexpr int newsCheckDelayMs = 500;
     static constexpr int newsPollPeriodMs = 50;
-    static constexpr int newsWaitLimitMs = 2000;
 
     KorvelAudioProcessor& audioProcessor;
     double newStoreVersion = 1.0;
@@ -146,7 +145,7 @@ private:
     void openSettingsWindow();
     void showStandaloneSettingsWindow();
 
-    void pollWebsiteNews (double checkStartMs);
+    void pollWebsiteNews (double checkStartMs, int waitLimitMs);
     void showNews (const WebsiteNews::NewsRecord& news);
 
     /** The gate-threshold slider of the running build's settings window, once it exists. */

@@ -21,6 +21,17 @@ juce::String settingFromEnvironment (const char* name, const char* fallback)
     return value.isNotEmpty() ? value : juce::String (fallback);
 }
 
+int millisecondsFromEnvironment (const char* name, int fallback)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (name, {}).trim();
+
+    if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 9)
+        return fallback;
+
+    const int ms = value.getIntValue();
+    return ms > 0 ? ms : fallback;
+}
+
 bool isReservedInvalidHost (const juce::URL& url)
 {
     auto host = url.getDomain().toLowerCase();
@@ -184,6 +195,16 @@ juce::String getWebsiteUrl()
     return settingFromEnvironment ("VEXA_WEBSITE_URL", VEXA_DEFAULT_WEBSITE_URL);
 }
 
+int getRequestTimeLimitMs()
+{
+    return millisecondsFromEnvironment ("VEXA_NEWS_TIME_LIMIT_MS", requestTimeLimitMs);
+}
+
+int getNewsWaitLimitMs()
+{
+    return millisecondsFromEnvironment ("VEXA_NEWS_WAIT_LIMIT_MS", newsWaitLimitMs);
+}
+
 std::future<WebsiteNewsInfo> startNewsCheck (int lastStoreVersionChecked, const juce::URL& newsUrl)
 {
     note ("Website - Getter - checking for news");
@@ -257,7 +278,7 @@ WebsiteNewsInfo downloadWebsiteNews (const juce::URL& newsUrl,
     if (newsUrl.isEmpty() || isReservedInvalidHost (newsUrl))
         return {};
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestTimeLimitMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) getRequestTimeLimitMs();
 
     // Built by hand rather than through URL::createInputStream so that a cancellation can
     // reach it while it connects.

@@ -39,6 +39,18 @@ constexpr int connectionTimeoutMs = 1000;
 constexpr int maxDocumentBytes = 64 * 1024;
 /** Bounds a request whose answer trickles in; the connection timeout bounds a silent one. */
 constexpr int requestTimeLimitMs = 5000;
+/** How long the editor waits for the answer once its check starts. */
+constexpr int newsWaitLimitMs = 2000;
+
+/** The request's time limit: $VEXA_NEWS_TIME_LIMIT_MS when set to a positive number of
+    milliseconds, else requestTimeLimitMs.
+*/
+int getRequestTimeLimitMs();
+
+/** The editor's wait for the answer: $VEXA_NEWS_WAIT_LIMIT_MS when set to a positive number of
+    milliseconds, else newsWaitLimitMs.
+*/
+int getNewsWaitLimitMs();
 
 /** The news document's address: $VEXA_NEWS_URL when set, else the build's VEXA_NEWS_URL. */
 juce::URL getNewsUrl();

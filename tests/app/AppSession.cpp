@@ -1,5 +1,7 @@
 #include "AppSession.h"
 
+#include "AppIsolation.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -120,25 +122,39 @@ TestProcess::Environment AppSession::displayEnvironment() const
 
 bool AppSession::startDisplay (const std::string& screenSize)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // Numbers well above the ones desktops and programs without a display (which try :0) use.
+    // Two sessions may pick the same one at the same moment: the X server that loses exits, and
+    // the one that wins names its process in the number's lock file, so each session knows
+    // whether the server at its number is its own.
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
         displayNumber = pickDisplayNumber();
 
         if (displayNumber < 0)
             return false;
 
-        xvfb.start ({ "Xvfb", ":" + std::to_string (displayNumber), "-screen", "0", screenSize + "x24", "-nolisten", "tcp" },
+        const auto name = ":" + std::to_string (displayNumber);
+        xvfb.start ({ "Xvfb", name, "-screen", "0", screenSize + "x24", "-nolisten", "tcp" },
                     TestProcess::environmentWith ({}),
                     outputFolder.getChildFile ("xvfb.log").getFullPathName().toStdString());
 
-        for (int i = 0; i < 100 && xvfb.isRunning(); ++i)
+        const auto lockFile = juce::File ("/tmp/.X" + juce::String (displayNumber) + "-lock");
+        const auto ours = [&]
+        { return lockFile.loadFileAsString().trim().getIntValue() == xvfb.getPid(); };
+
+        if (waitUntil ([&]
+                       { return ! xvfb.isRunning() || ours(); },
+                       10000)
+            && xvfb.isRunning())
         {
             // This connection stands in for the window manager's: it holds the display open and
             // creates the protocol atoms that a desktop has before any program starts (the
             // framework only looks them up, so without them it would ignore close requests).
-            display = XOpenDisplay ((":" + std::to_string (displayNumber)).c_str());
+            waitUntil ([&]
+                       { return ! xvfb.isRunning() || (display = XOpenDisplay (name.c_str())) != nullptr; },
+                       10000);
 
-            if (display != nullptr)
+            if (display != nullptr && ours())
             {
                 auto* d = static_cast<Display*> (display);
 
@@ -149,7 +165,10 @@ bool AppSession::startDisplay (const std::string& screenSize)
                 return true;
             }
 
-            sleepMs (50);
+            if (display != nullptr)
+                XCloseDisplay (static_cast<Display*> (display));
+
+            display = nullptr;
         }
 
         xvfb.stop();
@@ -199,7 +218,10 @@ bool AppSession::startWindowManager()
 
 bool AppSession::startJack()
 {
-    clearStaleJackRegistry();
+    // A private /dev/shm starts empty; only a shared one can hold what killed runs left.
+    if (AppIsolation::getMode() != AppIsolation::Mode::privateMounts)
+        clearStaleJackRegistry();
+
     return jack.start ({ "jackd", "-n", jackServerName, "-d", "dummy", "-r", "48000", "-p", "256" },
                        TestProcess::environmentWith ({ { "JACK_NO_AUDIO_RESERVATION", "1" } }),
                        outputFolder.getChildFile ("jackd.log").getFullPathName().toStdString());
@@ -363,11 +385,142 @@ bool AppSession::waitForNoWindow (const std::string& name, int timeoutMs) const
     return true;
 }
 
+juce::Image AppSession::captureScreen() const
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return {};
+
+    const auto root = DefaultRootWindow (d);
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (d, root, &attributes) == 0)
+        return {};
+
+    auto* x = XGetImage (d, root, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+
+    if (x == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < attributes.height; ++y)
+            for (int px = 0; px < attributes.width; ++px)
+            {
+                const auto v = x->bits_per_pixel == 32 ? (unsigned long) reinterpret_cast<const uint32_t*> (x->data + y * x->bytes_per_line)[px]
+                                                       : XGetPixel (x, px, y);
+                pixels.setPixelColour (px, y, juce::Colour ((juce::uint8) ((v & x->red_mask) >> 16), (juce::uint8) ((v & x->green_mask) >> 8), (juce::uint8) (v & x->blue_mask)));
+            }
+    }
+
+    XDestroyImage (x);
+    return image;
+}
+
 juce::Image AppSession::screenshot (const std::string& name) const
 {
+    const auto image = captureScreen();
     const auto file = outputFolder.getChildFile (name + ".png");
-    TestProcess::run ({ "import", "-window", "root", file.getFullPathName().toStdString() }, displayEnvironment());
-    return juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+
+    if (image.isValid())
+    {
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    return image;
+}
+
+std::optional<juce::Image> AppSession::waitForPicture (const std::function<bool (const juce::Image&)>& isShown, int timeoutMs, const std::string& name) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    juce::Image last;
+
+    do
+    {
+        last = captureScreen();
+
+        if (last.isValid() && isShown (last))
+            return last;
+
+        sleepMs (30);
+    } while (std::chrono::steady_clock::now() < deadline);
+
+    screenshot (name);
+    return std::nullopt;
+}
+
+std::optional<juce::Image> AppSession::waitForDrawnWindow (const Window& window, int timeoutMs) const
+{
+    // Before its first paint a window is one flat colour; the editor never is.
+    return waitForPicture ([&window] (const juce::Image& screen)
+                           {
+                               const auto b = window.bounds.getIntersection (screen.getBounds());
+                               const auto first = screen.getPixelAt (b.getX(), b.getY());
+                               int differing = 0;
+
+                               for (int y = 0; y < 16; ++y)
+                                   for (int x = 0; x < 16; ++x)
+                                       differing += screen.getPixelAt (b.getX() + b.getWidth() * x / 16, b.getY() + b.getHeight() * y / 16) != first ? 1 : 0;
+
+                               return differing > 8; },
+                           timeoutMs,
+                           "window-not-drawn");
+}
+
+bool AppSession::waitForInputFocus (const Window& window, int timeoutMs) const
+{
+    auto* d = static_cast<Display*> (display);
+
+    if (d == nullptr)
+        return false;
+
+    return waitUntil ([&]
+                      {
+                          ::Window focus = None;
+                          int revert = 0;
+                          XGetInputFocus (d, &focus, &revert);
+
+                          // The focus may rest on a child of the named window (or the window
+                          // on a child of the frame a window manager put round it).
+                          for (int depth = 0; depth < 8 && focus != None && focus != PointerRoot; ++depth)
+                          {
+                              if (focus == (::Window) window.id)
+                                  return true;
+
+                              ::Window rootWindow = None, parent = None, *children = nullptr;
+                              unsigned int count = 0;
+
+                              if (XQueryTree (d, focus, &rootWindow, &parent, &children, &count) == 0)
+                                  return false;
+
+                              if (children != nullptr)
+                                  XFree (children);
+
+                              focus = parent;
+                          }
+
+                          return false; },
+                      timeoutMs);
+}
+
+bool AppSession::waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        sleepMs (pollMs);
+    }
+
+    return true;
 }
 
 bool AppSession::requestClose (const Window& window) const
@@ -480,37 +633,63 @@ int AppSession::xdotool (const std::vector<std::string>& args) const
 
 bool AppSession::openOptionsMenu()
 {
-    const auto main = waitForWindow ("Torvane - Vexa", 5000);
+    const auto main = waitForWindow ("Torvane - Vexa", 10000);
 
     if (! main)
         return false;
 
+    // The menu opens by the pointer and follows it once the pointer has been over it; a pointer
+    // that left it later would take the keyboard's highlight away again. Kept off the screen's
+    // edges, a menu opened from the screen's last pixel never lies under the pointer. (Input
+    // that must arrive in order goes in one xdotool run: the X server orders one client's
+    // requests, not those of clients that follow each other.)
+    const std::vector<std::string> parkPointer { "mousemove", "1599", "1199" };
+
+    // A box that has just closed (an error box, say) can leave the X keyboard focus nowhere: the
+    // window gets it back before anything is typed.
+    const auto focusWindow = [this, &main]
+    {
+        if (! waitForInputFocus (*main, 200))
+            xdotool ({ "windowfocus", "--sync", std::to_string (main->id) });
+
+        return waitForInputFocus (*main, 3000);
+    };
+
     // After a menu closes, the framework gives keyboard focus back to the Options button, so
-    // Return alone opens the menu again.
+    // Return alone opens the menu again; not after another box took the X keyboard focus.
     bool open = false;
 
-    if (optionsButtonFocused)
+    if (optionsButtonFocused && waitForInputFocus (*main, 200))
     {
-        xdotool ({ "key", "Return" });
+        auto keys = parkPointer;
+        keys.insert (keys.end(), { "key", "Return" });
+        xdotool (keys);
         open = waitForWindow ("menu", 1500).has_value();
+        note ("Options menu by Return: " + std::string (open ? "open" : "not open"));
     }
 
     // A click on the editor's bare background puts the keyboard focus on the editor's first
     // control (the gain knob); Shift+Tab from there wraps round to the last control of the
     // window, the Options button (zero height under the native title bar), and Return opens its
-    // menu. The pointer then leaves, so that it does not pick a menu item by hovering.
+    // menu. The keys go where the X keyboard focus is, and a click on a window without it only
+    // brings it there: so the window has it first. The window handles its events in order, so
+    // the keys need no pause after the click.
     for (int attempt = 0; attempt < 3 && ! open; ++attempt)
     {
-        sleepMs (300);
+        if (! focusWindow())
+        {
+            note ("Options menu: the window did not get the keyboard focus");
+            continue;
+        }
+
         const auto& b = main->bounds;
         const juce::Point<int> spot (b.getX() + b.getWidth() * 95 / 100, b.getY() + b.getHeight() * 3 / 4);
-        xdotool ({ "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" });
-        sleepMs (200);
-        xdotool ({ "mousemove", "1", "1" });
-        xdotool ({ "key", "shift+Tab" });
-        sleepMs (100);
-        xdotool ({ "key", "Return" });
-        open = waitForWindow ("menu", 1500).has_value();
+        std::vector<std::string> input { "mousemove", std::to_string (spot.x), std::to_string (spot.y), "click", "1" };
+        input.insert (input.end(), parkPointer.begin(), parkPointer.end());
+        input.insert (input.end(), { "key", "shift+Tab", "Return" });
+        xdotool (input);
+        open = waitForWindow ("menu", 5000).has_value();
+        note ("Options menu by click and keys: " + std::string (open ? "open" : "not open"));
     }
 
     if (! open)
@@ -528,24 +707,66 @@ bool AppSession::chooseOptionsItem (int item)
     if (! openOptionsMenu())
         return false;
 
-    // The menu opens under the pointer; with the pointer resting on it, the menu's own hover
-    // tracking would take the highlight back from the keyboard. So the pointer leaves first.
-    xdotool ({ "mousemove", "1590", "1190" });
-    sleepMs (100);
+    // The pointer rests off the menu (see openOptionsMenu), so the keys alone move the highlight.
+    std::vector<std::string> keys { "key" };
 
     for (int i = 0; i < item; ++i)
-    {
-        xdotool ({ "key", "Down" });
-        sleepMs (60);
-    }
+        keys.push_back ("Down");
 
-    xdotool ({ "key", "Return" });
-    return waitForNoWindow ("menu", 3000);
+    keys.push_back ("Return");
+    xdotool (keys);
+
+    if (waitForNoWindow ("menu", 10000))
+        return true;
+
+    note ("Options menu item " + std::to_string (item) + " not taken");
+    screenshot ("options-item-not-taken-" + std::to_string (++menuFailures));
+    return false;
+}
+
+void AppSession::note (const std::string& text) const
+{
+    const auto ms = juce::Time::getMillisecondCounterHiRes() - startedMs;
+    outputFolder.getChildFile ("session.log").appendText (juce::String (ms / 1000.0, 3) + " s: " + text + "\n");
 }
 
 void AppSession::setChooserAnswer (const juce::File& file) const
 {
     chooserAnswer.replaceWithText (file == juce::File() ? "" : file.getFullPathName());
+}
+
+bool AppSession::waitForChooserAnswerTaken (int calls, int timeoutMs) const
+{
+    const auto log = outputFolder.getChildFile ("chooser.log");
+    const int appPid = app.getPid();
+
+    // The chooser's process stays listed, as a zombie, until the program collects it.
+    const auto chooserListed = [appPid]
+    {
+        for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        {
+            if (! entry.getFileName().containsOnly ("0123456789"))
+                continue;
+
+            // "pid (comm) state ppid ..."
+            const auto stat = entry.getChildFile ("stat").loadFileAsString();
+            const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
+
+            if (stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false) == "zenity"
+                && afterName.fromFirstOccurrenceOf (" ", false, false).getIntValue() == appPid)
+                return true;
+        }
+
+        return false;
+    };
+
+    return waitUntil ([&]
+                      {
+                          juce::StringArray lines;
+                          lines.addLines (log.loadFileAsString().trimEnd());
+                          lines.removeEmptyStrings();
+                          return lines.size() >= calls && ! chooserListed(); },
+                      timeoutMs);
 }
 
 juce::File AppSession::getSettingsFile() const

@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,29 @@ public:
     /** Writes the whole screen to <output>/<name>.png and returns it. */
     juce::Image screenshot (const std::string& name) const;
 
+    /** The whole screen as it is now, read straight from the X server (nothing written). */
+    juce::Image captureScreen() const;
+
+    /** Captures the screen until isShown accepts it and returns that picture; after timeoutMs,
+        writes the screen as it then is to <output>/<name>.png and returns none. */
+    std::optional<juce::Image> waitForPicture (const std::function<bool (const juce::Image&)>& isShown,
+                                               int timeoutMs,
+                                               const std::string& name = "picture-not-shown") const;
+
+    /** Waits until the window shows drawn content: its first paint, which comes after every
+        message the program posted before its message loop started (the stored input mute's
+        hand-over to the audio thread among them). */
+    std::optional<juce::Image> waitForDrawnWindow (const Window& window, int timeoutMs = 10000) const;
+
+    /** Waits until the X keyboard focus is in the window (or one of its children). */
+    bool waitForInputFocus (const Window& window, int timeoutMs) const;
+
+    /** Appends a line, with the time since the session began, to <output>/session.log. */
+    void note (const std::string& text) const;
+
+    /** Polls condition until it holds or timeoutMs have passed; true when it held. */
+    static bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs = 20);
+
     /** Sends the window manager's close request (WM_DELETE_WINDOW) to a window. */
     bool requestClose (const Window& window) const;
 
@@ -85,6 +109,11 @@ public:
 
     /** What the stub file chooser answers next (an empty path means cancel). */
     void setChooserAnswer (const juce::File& file) const;
+
+    /** Waits until the stub file chooser has been started `calls` times in all and the program
+        has taken its last answer: the framework collects the ended chooser just before it hands
+        the answer over, on the message thread, so whatever the test does next comes after. */
+    bool waitForChooserAnswerTaken (int calls, int timeoutMs = 10000) const;
 
     juce::File getSettingsFile() const;
     std::map<std::string, std::string> readSettings() const;
@@ -116,6 +145,7 @@ private:
     bool optionsButtonFocused = false;
     void* display = nullptr; // the X connection kept open for the session
     int menuFailures = 0;
+    double startedMs = juce::Time::getMillisecondCounterHiRes();
     std::string jackServerName;
     TestProcess xvfb, windowManager, jack, app;
 };

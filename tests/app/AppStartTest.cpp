@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace
 {
 const std::string mainTitle = "Torvane - Vexa";
+constexpr juce::uint32 stripColour = 0xfffafad2;
+
+/** The notification strip shows at the top of the window. */
+bool showsStrip (const juce::Image& screen, const AppSession::Window& window)
+{
+    return screen.getPixelAt (window.bounds.getX() + 2, window.bounds.getY() + 1).getARGB() == stripColour;
+}
 }
 
 TEST (AppStart, SecondStartHandsOverAndExitsWithoutAWindow)
@@ -37,16 +42,15 @@ TEST (AppStart, RunsSilentlyWhenNoAudioDeviceOpens)
     ASSERT_TRUE (session.startDisplay());
     ASSERT_TRUE (session.startApp());
 
-    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
-    std::this_thread::sleep_for (std::chrono::milliseconds (800));
-    EXPECT_TRUE (session.getApp().isRunning());
-    const auto window = session.waitForWindow (mainTitle, 1000);
+    const auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
 
     // First start: the notification strip lies at the top of the window.
-    const auto image = session.screenshot ("no-device");
-    ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (image.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
+    EXPECT_TRUE (session.waitForPicture ([&] (const juce::Image& screen)
+                                         { return showsStrip (screen, *window); },
+                                         10000));
+    EXPECT_TRUE (session.getApp().isRunning());
+    session.screenshot ("no-device");
 
     EXPECT_EQ (session.terminateApp(), 0);
 
@@ -121,30 +125,38 @@ TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
     const bool withJack = GetParam();
     AppSession session (std::string ("AudioDeviceNotice") + (withJack ? "WithJack" : "WithoutAServer"));
     ASSERT_TRUE (session.startDisplay());
+    JackProbe probe;
 
     if (withJack)
     {
         ASSERT_TRUE (session.startJack());
-        JackProbe probe; // only to wait until the server answers
-        ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
+        ASSERT_TRUE (probe.open (session.getJackServerName(), 10000)); // the server answers
     }
 
     session.writeSettings ({ { "shouldMuteInput", "0" }, { "audioSetup", withJack ? AppSession::jackSetupXml() : "" } });
 
     ASSERT_TRUE (session.startApp());
-    ASSERT_TRUE (session.waitForWindow (mainTitle, 15000));
-    std::this_thread::sleep_for (std::chrono::milliseconds (800));
-    const auto window = session.waitForWindow (mainTitle, 2000);
+    auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
 
-    const auto image = session.screenshot ("window");
-    ASSERT_TRUE (image.isValid());
-    const auto corner = image.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB();
-
     if (withJack)
-        EXPECT_NE (corner, 0xfffafad2u);
+    {
+        // Once the device is open and the window drawn, the strip has had its say.
+        EXPECT_TRUE (AppSession::waitUntil ([&]
+                                            { return probe.hasPort ("Torvane - Vexa:out_1"); },
+                                            10000));
+        ASSERT_TRUE (session.waitForDrawnWindow (*window));
+        window = session.waitForWindow (mainTitle, 2000);
+        ASSERT_TRUE (window);
+        EXPECT_FALSE (showsStrip (session.screenshot ("window"), *window));
+    }
     else
-        EXPECT_EQ (corner, 0xfffafad2u);
+    {
+        EXPECT_TRUE (session.waitForPicture ([&] (const juce::Image& screen)
+                                             { return showsStrip (screen, *window); },
+                                             10000));
+        session.screenshot ("window");
+    }
 
     EXPECT_EQ (session.terminateApp(), 0);
 }

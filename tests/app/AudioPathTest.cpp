@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <thread>
 
 namespace
 {
@@ -43,13 +42,13 @@ void runThroughApp (AppSession& session, std::map<std::string, std::string> sett
     run.window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (run.window);
 
-    for (int i = 0; i < 200 && ! probe.hasPort (appClient + ":out_2"); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-
+    ASSERT_TRUE (AppSession::waitUntil ([&]
+                                        { return probe.hasPort (appClient + ":out_2"); },
+                                        10000));
     ASSERT_TRUE (probe.connectTo (appClient));
 
-    // The input mute follows the stored value once the message loop runs; the program is up by now.
-    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    // The input mute follows the stored value once the message loop runs, before the first paint.
+    ASSERT_TRUE (session.waitForDrawnWindow (*run.window));
 
     run.played = signal;
     probe.play (signal, recordFrames);

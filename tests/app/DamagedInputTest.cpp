@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -95,8 +94,14 @@ TEST_P (DamagedInput, StartsShowsItsWindowAndExitsCleanly)
         session.writeSettings ({ { "filterState", c.filterState }, { "audioSetup", c.audioSetup } });
 
     ASSERT_TRUE (session.startApp());
-    ASSERT_TRUE (session.waitForWindow ("Torvane - Vexa", 15000));
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto window = session.waitForWindow ("Torvane - Vexa", 15000);
+    ASSERT_TRUE (window);
+
+    // Running on: its message loop draws the strip (no device opens here, and the input is muted
+    // on a first start).
+    EXPECT_TRUE (session.waitForPicture ([&] (const juce::Image& screen)
+                                         { return screen.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB() == 0xfffafad2u; },
+                                         10000));
     EXPECT_TRUE (session.getApp().isRunning());
     session.screenshot ("window");
 

@@ -6,15 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
-#include <thread>
 
 namespace
 {
 const std::string mainTitle = "Torvane - Vexa";
 const std::string appClient = "Torvane - Vexa";
-
-void sleepMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
 /** The editor on the screen: proportional points inside it, and clicks on them. */
 struct EditorOnScreen
@@ -63,12 +62,14 @@ protected:
 
         if (withJack)
         {
-            for (int i = 0; i < 200 && ! probe.hasPort (appClient + ":out_2"); ++i)
-                sleepMs (50);
-
+            ASSERT_TRUE (AppSession::waitUntil ([this]
+                                                { return probe.hasPort (appClient + ":out_2"); },
+                                                10000));
             ASSERT_TRUE (probe.connectTo (appClient));
-            sleepMs (400);
         }
+
+        // The input mute follows the stored value once the message loop runs, before the first paint.
+        ASSERT_TRUE (session->waitForDrawnWindow (*window));
     }
 
     /** The editor is the window's lower part: its height follows from the width, and whatever
@@ -82,15 +83,26 @@ protected:
         editor.bounds = window->bounds.withTrimmedTop (window->bounds.getHeight() - editorHeight);
     }
 
+    /** Clicks, and moves the pointer away so that nothing stays hovered: one xdotool run, so the
+        window gets the two in order; what the click does is waited for by the caller. */
     void clickAt (juce::Point<int> p)
     {
-        session->xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "1" });
-        sleepMs (60);
-        session->xdotool ({ "mousemove", "1590", "1190" }); // away, so that nothing stays hovered
-        sleepMs (300);
+        session->xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "1", "mousemove", "1590", "1190" });
     }
 
     juce::Colour pixel (const juce::Image& image, juce::Point<int> p) const { return image.getPixelAt (p.x, p.y); }
+
+    /** Waits until the pixel at p passes the check and returns that screen (kept as <name>.png);
+        an invalid picture after the time limit. */
+    juce::Image waitForPixel (juce::Point<int> p, const std::function<bool (juce::Colour)>& check, const std::string& name)
+    {
+        const auto shown = session->waitForPicture ([&] (const juce::Image& screen)
+                                                    { return check (pixel (screen, p)); },
+                                                    10000,
+                                                    name + "-not-shown");
+        EXPECT_TRUE (shown) << name;
+        return shown ? session->screenshot (name) : juce::Image();
+    }
 
     static bool isLampLit (juce::Colour c) { return c.getRed() > 180; } // dark, the lamp is deep red
 
@@ -117,8 +129,8 @@ TEST_F (EditorWindow, FirstStartShowsTheDesignedEditorAt1000By713UnderTheStrip)
     EXPECT_EQ (window->bounds.getHeight(), 713 + 28);
     EXPECT_EQ (editor.bounds.getHeight(), 713);
 
-    sleepMs (1200); // the lamp lights over about 0.8 s
-    const auto image = session->screenshot ("editor");
+    // The lamp lights over about 0.8 s.
+    const auto image = waitForPixel (editor.at (0.4637f, 0.5575f), isLampLit, "editor");
     ASSERT_TRUE (image.isValid());
 
     // The amp face, not a parameter list: the lamp is lit, the top-left plate is the dark
@@ -142,8 +154,11 @@ TEST_F (EditorWindow, AResizeKeepsTheAspectAndTheWidthComesBackAfterARestart)
         return;
 
     session->xdotool ({ "windowsize", "--sync", std::to_string (window->id), "1200", "500" });
-    sleepMs (600);
-    window = session->waitForWindow (mainTitle, 3000);
+    EXPECT_TRUE (AppSession::waitUntil ([this]
+                                        {
+                                            window = session->waitForWindow (mainTitle, 3000);
+                                            return window && window->bounds.getWidth() == 1200; },
+                                        10000));
     ASSERT_TRUE (window);
     EXPECT_EQ (window->bounds.getWidth(), 1200);
     locate();
@@ -174,26 +189,38 @@ TEST_F (EditorWindow, MenuButtonOpensAndClosesTheDropDownAndAboutOpensOverTheVei
     const auto entrySpot = editor.at (0.9f, 0.74f);
     const auto closed = session->screenshot ("menu-closed");
 
-    clickAt (editor.smallButton (0));
-    const auto open = session->screenshot ("menu-open");
-    EXPECT_NE (pixel (open, entrySpot), pixel (closed, entrySpot));
+    const auto closedEntry = pixel (closed, entrySpot);
+    const auto isClosed = [closedEntry] (juce::Colour c)
+    { return c == closedEntry; };
+    const auto isOpen = [closedEntry] (juce::Colour c)
+    { return c != closedEntry; };
 
     clickAt (editor.smallButton (0));
-    const auto closedAgain = session->screenshot ("menu-closed-again");
-    EXPECT_EQ (pixel (closedAgain, entrySpot), pixel (closed, entrySpot));
+    waitForPixel (entrySpot, isOpen, "menu-open");
+
+    clickAt (editor.smallButton (0));
+    waitForPixel (entrySpot, isClosed, "menu-closed-again");
 
     // "About" is the bottom entry.
     clickAt (editor.smallButton (0));
+    ASSERT_TRUE (waitForPixel (entrySpot, isOpen, "menu-open-again").isValid());
     clickAt (editor.at (0.8f, 0.86f));
-    const auto about = session->screenshot ("about");
+    const auto about = waitForPixel (
+        editor.at (0.5f, 0.8f),
+        [] (juce::Colour c)
+        { return c.getARGB() == 0xff252525u; },
+        "about");
+    ASSERT_TRUE (about.isValid()) << "the about panel";
     const auto veiled = pixel (about, editor.at (0.05f, 0.05f));
-    const auto panel = pixel (about, editor.at (0.5f, 0.8f));
     EXPECT_LT (veiled.getBrightness(), pixel (closed, editor.at (0.05f, 0.05f)).getBrightness() * 0.6f + 0.01f) << "the veil dims the editor";
-    EXPECT_EQ (panel.getARGB(), 0xff252525u) << "the about panel";
 
     clickAt (editor.at (0.05f, 0.05f));
-    const auto after = session->screenshot ("about-closed");
-    EXPECT_EQ (pixel (after, editor.at (0.5f, 0.8f)), pixel (closed, editor.at (0.5f, 0.8f)));
+    const auto closedPanelSpot = pixel (closed, editor.at (0.5f, 0.8f));
+    waitForPixel (
+        editor.at (0.5f, 0.8f),
+        [closedPanelSpot] (juce::Colour c)
+        { return c == closedPanelSpot; },
+        "about-closed");
 
     EXPECT_EQ (session->terminateApp(), 0);
 }
@@ -205,11 +232,20 @@ TEST_F (EditorWindow, SeeOurProductsOpensTheSiteThroughTheLauncher)
     if (HasFatalFailure())
         return;
 
+    const auto entrySpot = editor.at (0.9f, 0.74f);
+    const auto closedEntry = pixel (session->captureScreen(), entrySpot);
     clickAt (editor.smallButton (0));
+    ASSERT_TRUE (waitForPixel (
+                     entrySpot,
+                     [closedEntry] (juce::Colour c)
+                     { return c != closedEntry; },
+                     "menu-open")
+                     .isValid());
     clickAt (editor.at (0.8f, 0.8f)); // the middle entry
 
-    for (int i = 0; i < 40 && ! browserLog.existsAsFile(); ++i)
-        sleepMs (50);
+    AppSession::waitUntil ([this]
+                           { return browserLog.loadFileAsString().endsWithChar ('\n'); },
+                           5000);
 
     EXPECT_EQ (browserLog.loadFileAsString().trim(), "http://127.0.0.1:9/site?utm_source=App&utm_medium=menu&utm_campaign=seeOurProducts&utm_id=TorvaneVexa");
     EXPECT_EQ (session->terminateApp(), 0);
@@ -222,18 +258,23 @@ TEST_F (EditorWindow, AfterAResetTheStripsSettingsButtonReachesTheNewEditor)
     if (HasFatalFailure())
         return;
 
+    // The reset runs when the menu has gone, before any later click; the new editor then shows.
     ASSERT_TRUE (session->chooseOptionsItem (4));
-    sleepMs (800);
     locate();
+    ASSERT_TRUE (session->waitForDrawnWindow (*window));
 
     const auto before = session->screenshot ("after-reset");
     const auto strip = window->bounds.withHeight (editor.bounds.getY() - window->bounds.getY());
     clickAt ({ strip.getRight() - 30, strip.getCentreY() });
-    const auto after = session->screenshot ("settings-open");
 
-    EXPECT_TRUE (session->getApp().isRunning());
     const auto spot = editor.at (0.05f, 0.05f);
-    EXPECT_LT (pixel (after, spot).getBrightness(), pixel (before, spot).getBrightness() * 0.6f + 0.01f) << "the settings window opened over the veil";
+    const float undimmed = pixel (before, spot).getBrightness();
+    waitForPixel (
+        spot,
+        [undimmed] (juce::Colour c)
+        { return c.getBrightness() < undimmed * 0.6f + 0.01f; },
+        "settings-open"); // the settings window opened over the veil
+    EXPECT_TRUE (session->getApp().isRunning());
     EXPECT_EQ (session->terminateApp(), 0);
 }
 
@@ -244,16 +285,26 @@ TEST_F (EditorWindow, FootswitchBypassesToTheDelayedInputAndTheLampGoesDark)
     if (HasFatalFailure())
         return;
 
-    sleepMs (800);
-    const auto lit = session->screenshot ("processing");
-    ASSERT_TRUE (isLampLit (pixel (lit, editor.at (0.4637f, 0.5575f))));
+    const auto lamp = editor.at (0.4637f, 0.5575f);
+    const auto lit = waitForPixel (lamp, isLampLit, "processing");
+    ASSERT_TRUE (lit.isValid());
 
+    // The lamp steps down over several frames: the screens seen on the way to dark show it in
+    // between, neither lit as before nor dark as at the end.
     clickAt (editor.at (0.26f, 0.5253f));
-    const auto fading = session->screenshot ("lamp-fading");
-    sleepMs (1000);
-    const auto dark = session->screenshot ("bypassed");
-    EXPECT_FALSE (isLampLit (pixel (dark, editor.at (0.4637f, 0.5575f))));
-    EXPECT_NE (pixel (fading, editor.at (0.4637f, 0.5575f)), pixel (dark, editor.at (0.4637f, 0.5575f))) << "the lamp steps down over several frames";
+    std::vector<juce::Colour> seen;
+    const auto dark = session->waitForPicture ([&] (const juce::Image& screen)
+                                               {
+                                                   seen.push_back (pixel (screen, lamp));
+                                                   return ! isLampLit (seen.back()) && seen.size() > 1 && seen.back() == seen[seen.size() - 2]; },
+                                               10000,
+                                               "bypassed");
+    ASSERT_TRUE (dark);
+    session->screenshot ("bypassed");
+    const auto litColour = pixel (lit, lamp), darkColour = seen.back();
+    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [&] (juce::Colour c)
+                              { return c != litColour && c != darkColour; }))
+        << "the lamp steps down over several frames";
 
     constexpr size_t frames = 48000;
     const auto signal = SignalAnalysis::sweep (80.0, 3000.0, 48000.0, 0.3f, frames);
@@ -291,22 +342,25 @@ TEST_F (EditorWindow, MetersMoveWithAToneAndShowTheClipMarkWhenTheInputClips)
     const auto inputClipMark = editor.at (0.0737f + 0.98f * 0.179f, meterY); // the mark fills the meter's last 4 %
     const auto silent = session->screenshot ("silent");
 
+    // Each tone plays until the meter shows it; the clip mark shows with the bar or not at all.
     constexpr size_t frames = 48000 * 3;
     probe.play (SignalAnalysis::sine (220.0, 48000.0, 0.3f, frames), frames);
-    sleepMs (1500);
-    const auto playing = session->screenshot ("tone");
-    ASSERT_TRUE (probe.waitUntilDone (10000));
-
-    EXPECT_GT (pixel (playing, barStart).getBrightness(), pixel (silent, barStart).getBrightness() + 0.2f) << "the input meter's bar";
+    const float silentBar = pixel (silent, barStart).getBrightness();
+    const auto playing = waitForPixel (
+        barStart,
+        [silentBar] (juce::Colour c)
+        { return c.getBrightness() > silentBar + 0.2f; },
+        "tone");
+    ASSERT_TRUE (playing.isValid()) << "the input meter's bar";
     EXPECT_NE (pixel (playing, inputClipMark).getARGB(), 0xffe43131u);
 
     probe.play (SignalAnalysis::sine (220.0, 48000.0, 1.2f, frames), frames);
-    sleepMs (1500);
-    const auto clipping = session->screenshot ("clipping");
-    ASSERT_TRUE (probe.waitUntilDone (10000));
-
-    const auto mark = pixel (clipping, inputClipMark);
-    EXPECT_TRUE (mark.getRed() > 180 && mark.getGreen() < 90) << mark.toString();
+    const auto clipping = waitForPixel (
+        inputClipMark,
+        [] (juce::Colour mark)
+        { return mark.getRed() > 180 && mark.getGreen() < 90; },
+        "clipping");
+    EXPECT_TRUE (clipping.isValid()) << pixel (session->captureScreen(), inputClipMark).toString();
 
     probe.close();
     EXPECT_EQ (session->terminateApp(), 0);

@@ -62,7 +62,13 @@ bool JackProbe::connectTo (const std::string& clientName)
 void JackProbe::play (const std::vector<float>& signal, size_t frames)
 {
     running = false;
-    std::this_thread::sleep_for (std::chrono::milliseconds (30)); // let a running cycle finish
+
+    // A cycle that began before may still read the old signal: two cycle ends later none does.
+    // (A server that has stopped runs no cycles; the wait then ends at its limit.)
+    const auto started = cycles.load();
+
+    for (int i = 0; i < 500 && cycles.load() < started + 2; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     toPlay = signal;
     recorded[0].assign (frames, 0.0f);
@@ -133,5 +139,6 @@ int JackProbe::process (jack_nframes_t frames)
     if (active && pos < length)
         position.store (std::min (length, pos + frames));
 
+    cycles.fetch_add (1);
     return 0;
 }

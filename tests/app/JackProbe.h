@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,4 +52,5 @@ private:
     std::atomic<size_t> recordLength { 0 };
     std::atomic<size_t> position { 0 };
     std::atomic<bool> running { false };
+    std::atomic<uint64_t> cycles { 0 }; // process callbacks completed
 };

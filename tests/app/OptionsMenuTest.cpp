@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace
 {
 const std::string mainTitle = "Torvane - Vexa";
@@ -41,15 +39,9 @@ std::optional<double> storedGain (const AppSession& session)
 
 bool waitForFile (const juce::File& file, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 50)
-    {
-        if (file.existsAsFile() && file.getSize() > 0)
-            return true;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    return false;
+    return AppSession::waitUntil ([&]
+                                  { return file.existsAsFile() && file.getSize() > 0; },
+                                  timeoutMs);
 }
 
 constexpr int audioSettingsItem = 1, saveItem = 2, loadItem = 3, resetItem = 4;
@@ -85,7 +77,7 @@ TEST (OptionsMenu, SaveLoadAndTheErrorBoxes)
     // Another state changes the parameter...
     session.setChooserAnswer (other);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    ASSERT_TRUE (session.waitForChooserAnswerTaken (2));
     session.setChooserAnswer (afterOther);
     ASSERT_TRUE (session.chooseOptionsItem (saveItem));
     ASSERT_TRUE (waitForFile (afterOther, 5000));
@@ -94,7 +86,7 @@ TEST (OptionsMenu, SaveLoadAndTheErrorBoxes)
     // ...and loading the saved one brings it back.
     session.setChooserAnswer (saved);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    ASSERT_TRUE (session.waitForChooserAnswerTaken (4));
     session.setChooserAnswer (afterReturn);
     ASSERT_TRUE (session.chooseOptionsItem (saveItem));
     ASSERT_TRUE (waitForFile (afterReturn, 5000));
@@ -155,13 +147,8 @@ TEST (OptionsMenu, AFileThatIsNotASavedStateIsRefused)
     session.setChooserAnswer (good);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
 
-    // The chooser reads its answer when it starts: the next answer waits until it has.
-    const auto chooserLog = session.getOutputFolder().getChildFile ("chooser.log");
-
-    for (int i = 0; i < 100 && ! chooserLog.existsAsFile(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    // The chooser reads its answer when it starts: the next answer waits until the load is done.
+    ASSERT_TRUE (session.waitForChooserAnswerTaken (1));
 
     for (const auto& other : others)
     {
@@ -195,15 +182,10 @@ TEST (OptionsMenu, ResetToDefaultStateRemovesTheStoredState)
     ASSERT_TRUE (session.chooseOptionsItem (resetItem));
 
     // The settings are written 3 s after a change; until the next save the key is gone.
-    bool removed = false;
-
-    for (int i = 0; i < 120 && ! removed; ++i)
-    {
-        removed = session.readSettings().count ("filterState") == 0 && session.getSettingsFile().existsAsFile();
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    EXPECT_TRUE (removed);
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return session.readSettings().count ("filterState") == 0 && session.getSettingsFile().existsAsFile(); },
+                                        6000,
+                                        50));
     EXPECT_EQ (session.countWindows (mainTitle), 1);
     session.screenshot ("after-reset");
 

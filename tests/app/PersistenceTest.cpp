@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace
 {
 const std::string mainTitle = "Torvane - Vexa";
@@ -38,14 +36,13 @@ TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
 
     session.setChooserAnswer (stateFile);
     ASSERT_TRUE (session.chooseOptionsItem (3));
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    ASSERT_TRUE (session.waitForChooserAnswerTaken (1));
 
     // Moved as a window manager would move it; a resize still pending from the load may put it
-    // back once, so the move is repeated until it holds.
+    // back once, so the move is repeated until it holds (each read waits for a settled place).
     for (int attempt = 0; attempt < 5 && window->bounds.getPosition() != juce::Point<int> (120, 140); ++attempt)
     {
         session.xdotool ({ "windowmove", "--sync", std::to_string (window->id), "120", "140" });
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
         window = session.waitForWindow (mainTitle, 2000);
         ASSERT_TRUE (window);
     }
@@ -78,15 +75,9 @@ TEST (Persistence, StateWindowAndDeviceSurviveTerminationAndWindowClose)
     ASSERT_TRUE (window);
     EXPECT_EQ (window->bounds.getPosition(), juce::Point<int> (120, 140));
 
-    bool connected = false;
-
-    for (int i = 0; i < 100 && ! connected; ++i)
-    {
-        connected = probe.hasPort ("Torvane - Vexa:out_1");
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    EXPECT_TRUE (connected);
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return probe.hasPort ("Torvane - Vexa:out_1"); },
+                                        5000));
     session.screenshot ("second-run");
 
     ASSERT_TRUE (session.requestClose (*window));

@@ -67,13 +67,75 @@ public:
         return { window.bounds.getX() + juce::roundToInt (editorPoint.x), window.bounds.getY() + strip + juce::roundToInt (editorPoint.y) };
     }
 
+    /** Clicks; the window handles the pointer's move and the click in order, so what the click
+        does is waited for by the caller. */
     void click (juce::Point<float> editorPoint) const
     {
         const auto p = toScreen (editorPoint);
-        session.xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y) });
-        sleepMs (150);
-        session.xdotool ({ "click", "1" });
-        sleepMs (400);
+        session.xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "1" });
+    }
+
+    /** The pixels of a control: a small square round a point, or a whole box's row (its text
+        sits at its left). */
+    juce::Image around (const juce::Image& shot, juce::Point<float> editorPoint, bool wholeBox = false) const
+    {
+        const auto p = toScreen (editorPoint);
+        const int left = wholeBox ? toScreen ({ geometry.controlX, editorPoint.y }).x : p.x - 6;
+        const int right = wholeBox ? 2 * p.x - left : p.x + 6;
+        return shot.getClippedImage ({ left, p.y - 6, right - left + 1, 13 }).createCopy();
+    }
+
+    static bool same (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    /** Waits until the control at the point looks other than in `before`. */
+    bool waitForChange (const juce::Image& before, juce::Point<float> editorPoint, const std::string& name, bool wholeBox = false) const
+    {
+        const auto was = around (before, editorPoint, wholeBox);
+        return session.waitForPicture ([&] (const juce::Image& shot)
+                                       { return ! same (around (shot, editorPoint, wholeBox), was); },
+                                       10000,
+                                       name + "-" + std::to_string (listFailures + 1))
+            .has_value();
+    }
+
+    /** The device panel's column of boxes (the meter beside it moves with the input). */
+    juce::Image devicePanel (const juce::Image& shot) const
+    {
+        const auto topLeft = toScreen ({ geometry.x0, geometry.selectorY });
+        const auto bottomRight = toScreen ({ geometry.controlX + 0.515f * geometry.w, geometry.selectorY + geometry.selectorHeight });
+        return shot.getClippedImage (juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)).createCopy();
+    }
+
+    /** Waits until the device panel looks the same on three screens in a row. */
+    bool waitForSettledPanel() const
+    {
+        juce::Image last;
+        int sameInARow = 0;
+        return session.waitForPicture ([&] (const juce::Image& shot)
+                                       {
+                                           auto panel = devicePanel (shot);
+                                           sameInARow = last.isValid() && same (panel, last) ? sameInARow + 1 : 0;
+                                           last = panel;
+                                           return sameInARow >= 2; },
+                                       10000,
+                                       "panel-not-settled-" + std::to_string (listFailures + 1))
+            .has_value();
+    }
+
+    /** Clicks a control and waits until it shows the click. */
+    bool clickAndWait (juce::Point<float> editorPoint, const std::string& name) const
+    {
+        const auto before = session.captureScreen();
+        click (editorPoint);
+        return waitForChange (before, editorPoint, name + "-unchanged");
     }
 
     /** Opens a box's list and clicks its entry `index` of `count`. */
@@ -82,6 +144,7 @@ public:
         // Devices open on the message thread, which on a loaded machine can hold a click back for
         // seconds: the list gets time to show, and one more click when it still does not.
         std::optional<AppSession::Window> menu;
+        const auto before = session.captureScreen();
 
         for (int attempt = 0; attempt < 2 && ! menu; ++attempt)
         {
@@ -97,16 +160,19 @@ public:
 
         const auto& b = menu->bounds;
         const auto y = b.getY() + (int) ((index + 0.5) * b.getHeight() / count);
-        session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y) });
-        sleepMs (250);
-        session.xdotool ({ "click", "1" });
+        // Time itself: the list ignores a click in the first 250 ms after it opens.
+        session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (y), "sleep", "0.25", "click", "1" });
         const auto closed = session.waitForNoWindow ("menu", 10000);
 
         if (! closed)
+        {
             session.screenshot ("list-not-closed-" + std::to_string (++listFailures));
+            return false;
+        }
 
-        sleepMs (800);
-        return closed;
+        // Every choice made here shows another entry in the box once it is taken; the device
+        // panel then lays itself out again for what opened, and is clicked on only once it has.
+        return waitForChange (before, box, "choice-not-shown", true) && waitForSettledPanel();
     }
 
     juce::Colour pixel (const juce::Image& shot, juce::Point<float> editorPoint) const
@@ -138,11 +204,25 @@ bool waitForAppPorts (JackProbe& probe)
 /** Opens a probe on the session's server and wires it to the program's inputs and outputs. */
 bool connectProbe (AppSession& session, JackProbe& probe)
 {
-    if (! probe.open (session.getJackServerName(), 10000) || ! waitForAppPorts (probe) || ! probe.connectTo (appClient))
-        return false;
+    // Connected when jack_connect returns: the probe's next cycle already plays into the program.
+    return probe.open (session.getJackServerName(), 10000) && waitForAppPorts (probe) && probe.connectTo (appClient);
+}
 
-    sleepMs (300);
-    return true;
+const juce::Colour windowColour (0xff252525);
+
+int threadCount (int pid)
+{
+    return juce::File ("/proc/" + juce::String (pid) + "/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+/** Waits until the standalone settings window shows over the editor. */
+bool waitForSettingsWindow (const AppSession& session, const SettingsDriver& driver)
+{
+    return session.waitForPicture ([&] (const juce::Image& shot)
+                                   { return driver.pixel (shot, driver.geometry.inside()) == windowColour; },
+                                   10000,
+                                   "settings-window-not-shown")
+        .has_value();
 }
 
 /** Starts the program on the session's JACK server, unmuted, and opens the settings window from
@@ -158,15 +238,12 @@ std::optional<AppSession::Window> startAndOpenSettings (AppSession& session, std
 
     auto window = session.waitForWindow (mainTitle, 15000);
 
-    if (! window)
+    if (! window || ! session.chooseOptionsItem (1))
         return std::nullopt;
 
-    sleepMs (1000);
-
-    if (! session.chooseOptionsItem (1))
+    if (! waitForSettingsWindow (session, SettingsDriver (session, *window)))
         return std::nullopt;
 
-    sleepMs (800);
     return window;
 }
 
@@ -229,8 +306,6 @@ bool waitForAppPort (const AppSession& session, const std::string& port)
 
     return false;
 }
-
-const juce::Colour windowColour (0xff252525);
 } // namespace
 
 TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
@@ -249,10 +324,8 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
 
     // The strip's "Settings" button.
     session.xdotool ({ "mousemove", std::to_string (window->bounds.getX() + 958), std::to_string (window->bounds.getY() + 14), "click", "1" });
-    sleepMs (1500);
+    EXPECT_TRUE (waitForSettingsWindow (session, driver)) << "the standalone settings window is not open";
     auto shot = session.screenshot ("settings-opened-from-the-strip");
-    ASSERT_TRUE (shot.isValid());
-    EXPECT_EQ (driver.pixel (shot, g.inside()), windowColour) << "the standalone settings window is not open";
 
     // Both device types are offered although no JACK server runs; choosing JACK now finds no
     // device and leaves the program responsive (the next click is served at once).
@@ -269,7 +342,7 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
     // is chosen as output and input.
     ASSERT_TRUE (session.startJack());
     ASSERT_TRUE (waitForJackServer (session));
-    sleepMs (2500);
+    sleepMs (2500); // time itself: the program notices a new server within a second (here with room to spare)
     ASSERT_TRUE (driver.choose (g.outputBox(), 0, 2));
     ASSERT_TRUE (waitForAppPort (session, "out_1")) << "the chosen output did not open";
     ASSERT_TRUE (driver.choose (g.inputBox(), 0, 2));
@@ -278,10 +351,12 @@ TEST (SettingsWindow, FirstStartJackDeviceAndMuteOffByClicksSurviveARestart)
 
     // Feedback protection off: the strip goes, and the editor moves up by its height.
     driver.click (g.muteButton());
-    sleepMs (800);
+    EXPECT_TRUE (session.waitForPicture ([&] (const juce::Image& screen)
+                                         { return screen.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB() != 0xfffafad2u; },
+                                         10000,
+                                         "strip-still-shown"));
     driver.strip = 0;
     shot = session.screenshot ("mute-off");
-    EXPECT_NE (shot.getPixelAt (window->bounds.getX() + 2, window->bounds.getY() + 1).getARGB(), 0xfffafad2u);
 
     JackProbe probe;
     ASSERT_TRUE (connectProbe (session, probe));
@@ -330,10 +405,10 @@ TEST (SettingsWindow, GateWithAHighThresholdSilencesAQuietTone)
 
     SettingsDriver driver (session, *window);
     const auto& g = driver.geometry;
-    driver.click (g.gateOnTick());
-    driver.click (g.thresholdNearMaximum());
+    // Parameters change as the controls do; the next cycle's gate follows them.
+    ASSERT_TRUE (driver.clickAndWait (g.gateOnTick(), "gate-tick"));
+    ASSERT_TRUE (driver.clickAndWait (g.thresholdNearMaximum(), "threshold"));
     session.xdotool ({ "mousemove", "1590", "1190" });
-    sleepMs (500);
     session.screenshot ("gate-on-high-threshold");
 
     const auto gated = tailRms (playThrough (session, probe, quietTone, "gate-on"));
@@ -361,7 +436,10 @@ TEST (SettingsWindow, BufferSizeBoxSetsTheJackPeriod)
     // The periods 16 to 4096: 512 is the sixth of nine.
     SettingsDriver driver (session, *window);
     ASSERT_TRUE (driver.choose (driver.geometry.bufferSizeBox(), 5, 9));
-    sleepMs (1000);
+    AppSession::waitUntil ([&]
+                           { return jackBufferSize (session) == 512; },
+                           10000,
+                           100);
     session.screenshot ("buffer-size-512");
     EXPECT_EQ (jackBufferSize (session), 512);
 
@@ -385,8 +463,13 @@ TEST (SettingsWindow, DeviceThatCannotOpenShowsTheErrorBoxAndKeepsTheStoredSetup
     ASSERT_TRUE (window);
 
     // The server goes away; the panel still lists its client, which can no longer be opened.
+    // The program learns of it on its JACK client's thread, which then ends: the next choice
+    // waits for that.
+    const int threadsWithServer = threadCount (session.getApp().getPid());
     session.stopJack();
-    sleepMs (1500);
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return threadCount (session.getApp().getPid()) < threadsWithServer; },
+                                        10000));
 
     // With no device running the strip shows, and the editor lies below it.
     SettingsDriver driver (session, *window);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -16,8 +15,6 @@ const std::string mainTitle = "Torvane - Vexa";
 const std::string appClient = "Torvane - Vexa";
 constexpr double rate = 48000.0;
 constexpr size_t longTone = (size_t) (12 * rate);
-
-void sleepMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
 juce::Point<int> centre (juce::Rectangle<float> r) { return r.getCentre().roundToInt(); }
 
@@ -171,21 +168,66 @@ struct TunerSession
 
         geometry = std::make_unique<TunerGeometry> (window->bounds);
 
-        for (int i = 0; i < 200 && ! probe.hasPort (appClient + ":out_2"); ++i)
-            sleepMs (50);
+        if (! AppSession::waitUntil ([this]
+                                     { return probe.hasPort (appClient + ":out_2"); },
+                                     10000))
+            return false;
 
-        const bool connected = probe.connectTo (appClient);
-        sleepMs (400); // the input mute follows the stored value once the message loop runs
-        return connected;
+        // The input mute follows the stored value once the message loop runs, before the first paint.
+        return probe.connectTo (appClient) && session.waitForDrawnWindow (*window);
     }
 
+    /** Clicks; the window handles the move and the clicks in order, and what they do is waited
+        for on the screen (see clickAndWait). */
     void click (juce::Rectangle<float> r, int clicks = 1)
     {
         const auto p = centre (r);
-        session.xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y) });
-        sleepMs (100);
-        session.xdotool ({ "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
-        sleepMs (150);
+        session.xdotool ({ "mousemove", std::to_string (p.x), std::to_string (p.y), "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
+    }
+
+    static juce::Image areaOf (const juce::Image& screen, juce::Rectangle<float> r)
+    {
+        return screen.getClippedImage (r.getSmallestIntegerContainer()).createCopy();
+    }
+
+    static bool same (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    /** Clicks r and waits until the area `shows` looks other than before the click. */
+    bool clickAndWait (juce::Rectangle<float> r, juce::Rectangle<float> shows, const std::string& name, int clicks = 1)
+    {
+        const auto before = areaOf (session.captureScreen(), shows);
+        click (r, clicks);
+        return session.waitForPicture ([&] (const juce::Image& screen)
+                                       { return ! same (areaOf (screen, shows), before); },
+                                       10000,
+                                       name + "-unchanged")
+            .has_value();
+    }
+
+    /** The tuner's reading once the same one shows on a few screens in a row (and, when given,
+        is another than `other`); that screen, kept as <name>.png. */
+    juce::Image waitForSettledReading (const std::string& name, int other = -1)
+    {
+        std::vector<std::pair<int, int>> readings;
+        const auto shown = session.waitForPicture ([&] (const juce::Image& screen)
+                                                   {
+                                                       const auto leds = readLeds (screen, *geometry);
+                                                       const bool clear = leds.brightness > leds.nextBrightest + 0.15f && leds.brightest != other;
+                                                       readings.push_back ({ clear ? leds.brightest : -1, readNote (screen, geometry->note) });
+                                                       const auto n = readings.size();
+                                                       return clear && n >= 3 && readings[n - 1] == readings[n - 2] && readings[n - 2] == readings[n - 3]; },
+                                                   10000,
+                                                   name + "-not-settled");
+        EXPECT_TRUE (shown) << name;
+        return shown ? session.screenshot (name) : session.captureScreen();
     }
 
     void playTone (double hz, size_t frames = longTone)
@@ -208,10 +250,8 @@ struct TunerSession
     juce::Image openTunerOn (double hz, const std::string& screenshotName)
     {
         playTone (hz);
-        sleepMs (300);
-        click (geometry->tunerButton);
-        sleepMs (1500);
-        return session.screenshot (screenshotName);
+        EXPECT_TRUE (clickAndWait (geometry->tunerButton, geometry->closeButton, "tuner-opened"));
+        return waitForSettledReading (screenshotName);
     }
 
     AppSession session;
@@ -238,9 +278,7 @@ TEST (Tuner, SteadyToneShowsItsNoteAndDeviation)
 
     // Ten cents sharp is two LED steps of five cents right of the centre.
     t.playTone (110.0 * std::pow (2.0, 10.0 / 1200.0));
-    sleepMs (1500);
-
-    const auto sharp = t.session.screenshot ("tuner-110Hz-10-cents-sharp");
+    const auto sharp = t.waitForSettledReading ("tuner-110Hz-10-cents-sharp", leds.brightest);
     const auto sharpLeds = readLeds (sharp, g);
 
     EXPECT_EQ (readNote (sharp, g.note), 5);
@@ -261,24 +299,19 @@ TEST (Tuner, MuteSilencesTheOutputOnlyWhileTheTunerIsOpen)
     constexpr double soundLevel = 0.003, silenceLevel = 1.0e-5;
     EXPECT_GT (t.outputLevelWithTone (110.0), soundLevel);
 
-    t.click (g.tunerButton);
-    sleepMs (400);
-    t.click (g.muteButton);
-    t.playTone (110.0, (size_t) rate);
-    sleepMs (600);
+    ASSERT_TRUE (t.clickAndWait (g.tunerButton, g.closeButton, "tuner-opened"));
+    ASSERT_TRUE (t.clickAndWait (g.muteButton, g.muteButton, "mute-switched"));
     t.session.screenshot ("tuner-muted");
 
     EXPECT_LT (t.outputLevelWithTone (110.0), silenceLevel);
 
     // Closed, the tuner no longer captures the input, so the mute no longer applies.
-    t.click (g.closeButton);
-    sleepMs (300);
+    ASSERT_TRUE (t.clickAndWait (g.closeButton, g.closeButton, "tuner-closed"));
     t.session.screenshot ("tuner-closed");
     EXPECT_GT (t.outputLevelWithTone (110.0), soundLevel);
 
     // Reopened, the switch still shows the stored mute, and it applies again.
-    t.click (g.tunerButton);
-    sleepMs (400);
+    ASSERT_TRUE (t.clickAndWait (g.tunerButton, g.closeButton, "tuner-reopened"));
     EXPECT_LT (t.outputLevelWithTone (110.0), silenceLevel);
     t.session.screenshot ("tuner-reopened-muted");
 
@@ -293,20 +326,15 @@ TEST (Tuner, TypedReferencePitchSurvivesARestart)
     TunerSession t ("TypedReferencePitchSurvivesARestart");
     ASSERT_TRUE (t.geometry);
 
-    t.click (t.geometry->tunerButton);
-    sleepMs (400);
-    t.click (t.geometry->pitchValue, 2);
-    sleepMs (200);
+    ASSERT_TRUE (t.clickAndWait (t.geometry->tunerButton, t.geometry->closeButton, "tuner-opened"));
+    ASSERT_TRUE (t.clickAndWait (t.geometry->pitchValue, t.geometry->pitchValue, "pitch-editor-opened", 2));
 
-    for (int i = 0; i < 3; ++i)
-        t.session.xdotool ({ "key", "BackSpace" });
-
-    t.session.xdotool ({ "type", "--delay", "60", "452" });
-    t.session.xdotool ({ "key", "Return" });
-    sleepMs (400);
-    t.session.screenshot ("reference-452-typed");
-
-    EXPECT_EQ (t.session.terminateApp(), 0);
+    // The typed value is taken with Return; Ctrl+Q in the same xdotool run quits after it (the
+    // window gets one run's keys in order), saving the state.
+    t.session.xdotool ({ "key", "--delay", "60", "BackSpace", "BackSpace", "BackSpace", "4", "5", "2", "Return", "ctrl+q" });
+    int code = -1;
+    ASSERT_TRUE (t.session.getApp().waitForExit (15000, code));
+    EXPECT_EQ (code, 0);
     auto state = t.storedState();
     ASSERT_TRUE (state);
     EXPECT_EQ (state->params.at ("Tuner-Pitch"), 452.0);

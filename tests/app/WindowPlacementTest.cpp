@@ -14,7 +14,8 @@ std::optional<juce::Point<int>> settledPosition (const AppSession& session)
     if (! session.waitForWindow (mainTitle, 15000))
         return std::nullopt;
 
-    // A late correction of the place would come within a moment of showing.
+    // A late correction of the place would come within a moment of showing: time itself is what
+    // is tested here, so this pause stays.
     std::this_thread::sleep_for (std::chrono::milliseconds (700));
 
     if (auto window = session.waitForWindow (mainTitle, 3000))

@@ -112,23 +112,25 @@ TEST_F (NewsCheck, FirstStartStoresTheAnnouncedVersionSilently)
     EXPECT_FALSE (processor.hasWebsiteNewsPending()) << "the result was taken";
 }
 
-TEST_F (NewsCheck, AnAnswerLaterThanTwoSecondsAfterTheCheckGivesNoDotsAndTheWindowKeepsRunning)
+TEST_F (NewsCheck, AnAnswerLaterThanTheWaitLimitAfterTheCheckGivesNoDotsAndTheWindowKeepsRunning)
 {
+    // The editor's wait, set shorter here than the program's own 2 s, ends 1.5 s after it opened.
+    const ScopedEnvironment waitLimit ("VEXA_NEWS_WAIT_LIMIT_MS", std::string ("1000"));
     acknowledge (4);
     TestHttpServer server ([] (const TestHttpServer::Connection& c)
                            {
-                               // The body comes in 35 pieces over 3.5 s, each fast enough for
+                               // The body comes in 25 pieces over 2.5 s, each fast enough for
                                // the request's low-speed guard: complete only after the check
-                               // has given up (2.5 s after the editor opened).
+                               // has given up.
                                const auto body = newsDocument (5) + std::string (2100, ' ');
                                const auto whole = TestHttpServer::response (200, body);
                                const auto headerLength = whole.size() - body.size();
                                c.send (whole.substr (0, headerLength));
 
-                               for (size_t piece = 0; piece < 35 && ! c.server.isStopping(); ++piece)
+                               for (size_t piece = 0; piece < 25 && ! c.server.isStopping(); ++piece)
                                {
                                    std::this_thread::sleep_for (std::chrono::milliseconds (100));
-                                   c.send (whole.substr (headerLength + piece * (body.size() / 35), piece == 34 ? std::string::npos : body.size() / 35));
+                                   c.send (whole.substr (headerLength + piece * (body.size() / 25), piece == 24 ? std::string::npos : body.size() / 25));
                                } });
     ScopedEnvironment news ("VEXA_NEWS_URL", server.urlFor ("/tw.json").toString (false).toStdString());
 
@@ -136,7 +138,7 @@ TEST_F (NewsCheck, AnAnswerLaterThanTwoSecondsAfterTheCheckGivesNoDotsAndTheWind
     KorvelAudioProcessorEditor editor (processor);
 
     // Events keep flowing while the check waits for its answer: a blocking wait from 0.5 s to
-    // 2.5 s would hold this 0.6 s event back until the wait ended.
+    // 1.5 s would hold this 0.6 s event back until the wait ended.
     const auto opened = juce::Time::getMillisecondCounterHiRes();
     double firedAfter = -1.0;
     bool pendingWhenFired = false;
@@ -145,8 +147,8 @@ TEST_F (NewsCheck, AnAnswerLaterThanTwoSecondsAfterTheCheckGivesNoDotsAndTheWind
                                      firedAfter = juce::Time::getMillisecondCounterHiRes() - opened;
                                      pendingWhenFired = processor.hasWebsiteNewsPending(); });
 
-    runLoop (4200);
-    EXPECT_LT (firedAfter, 2400.0);
+    runLoop (3200);
+    EXPECT_LT (firedAfter, 1450.0);
     EXPECT_TRUE (pendingWhenFired);
     EXPECT_FALSE (dotsShown (editor));
     EXPECT_EQ (storedText(), "4");

@@ -176,9 +176,13 @@ TEST (WebsiteNews, TextsAreFollowedAsTheFrameworkReadsThem)
         expectNews (WebsiteNews::readNewsBody (juce::MemoryBlock (c.body.data(), c.body.size()), c.acknowledged), c);
 }
 
-// A body trickling in at 200 bytes a second would take 20 s; the request's time limit ends it.
+// A body trickling in at 200 bytes a second would take 20 s; the request's time limit (set
+// shorter here than the program's own) ends it.
 TEST (WebsiteNews, ATricklingAnswerIsCutAtTheTimeLimit)
 {
+    constexpr int limitMs = 1000;
+    const ScopedEnvironment limit ("VEXA_NEWS_TIME_LIMIT_MS", std::to_string (limitMs));
+
     TestHttpServer server ([] (const TestHttpServer::Connection& c)
                            {
                                std::string body = newsDocument ("9");
@@ -199,9 +203,9 @@ TEST (WebsiteNews, ATricklingAnswerIsCutAtTheTimeLimit)
     auto future = WebsiteNews::startNewsCheck (4, server.urlFor ("/tw.json"));
 
     // The limit plus the time one small read can take at the slowest speed the connection accepts.
-    ASSERT_EQ (future.wait_for (std::chrono::milliseconds (WebsiteNews::requestTimeLimitMs) + 3s), std::future_status::ready);
+    ASSERT_EQ (future.wait_for (std::chrono::milliseconds (limitMs) + 3s), std::future_status::ready);
     EXPECT_EQ (future.get(), nullptr);
-    EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (WebsiteNews::requestTimeLimitMs));
+    EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (limitMs));
 }
 
 TEST (WebsiteNews, NewsCarriesTheLink)
@@ -293,6 +297,37 @@ TEST (WebsiteNews, ReservedAddressesAreNeverRequested)
     // Nothing listens anywhere here: the answer must come without a connection attempt.
     for (const auto* address : { "", "https://storage.tarnwick-digital.invalid/tw.json", "http://INVALID./tw.json" })
         EXPECT_EQ (WebsiteNews::downloadWebsiteNews (juce::URL (address), -1), nullptr) << address;
+}
+
+TEST (WebsiteNews, TimeLimitsAreTheProgramsOwnUnlessTheEnvironmentSetsAPositiveNumber)
+{
+    struct Case
+    {
+        std::optional<std::string> value;
+        int requestMs, waitMs;
+    };
+
+    const Case cases[] = {
+        { std::nullopt, 5000, 2000 },
+        { "", 5000, 2000 },
+        { "750", 750, 750 },
+        { " 1200 ", 1200, 1200 },
+        { "0", 5000, 2000 },
+        { "-5", 5000, 2000 },
+        { "12ms", 5000, 2000 },
+        { "99999999999", 5000, 2000 },
+    };
+
+    EXPECT_EQ (WebsiteNews::requestTimeLimitMs, 5000);
+    EXPECT_EQ (WebsiteNews::newsWaitLimitMs, 2000);
+
+    for (const auto& c : cases)
+    {
+        const ScopedEnvironment request ("VEXA_NEWS_TIME_LIMIT_MS", c.value);
+        const ScopedEnvironment wait ("VEXA_NEWS_WAIT_LIMIT_MS", c.value);
+        EXPECT_EQ (WebsiteNews::getRequestTimeLimitMs(), c.requestMs) << c.value.value_or ("<unset>");
+        EXPECT_EQ (WebsiteNews::getNewsWaitLimitMs(), c.waitMs) << c.value.value_or ("<unset>");
+    }
 }
 
 TEST (WebsiteNews, DeploymentAddressesComeFromTheBuildUnlessTheEnvironmentSaysOtherwise)
