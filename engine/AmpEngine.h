@@ -46,6 +46,20 @@ public:
 
     static RateDecision decideRates (double sampleRate, double modelRate);
 
+    /** Chooses the vector code of both networks; see AmpModel::setPath. */
+    void setPath (VectorPath path);
+    VectorPath getPath() const noexcept { return ampModel.getPath(); }
+
+    /** False until the convolution's loader thread has handed over the impulse response. */
+    bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
+
+    // Written by the processor before each block.
+    float ampGain = 0.0f;
+    bool cabOn = true;
+
+private:
+    friend struct AmpEngineProbe;
+
     /** The gain knob's drive law in decibels, before the offset. */
     static float driveDecibels (float knobValue);
 
@@ -55,14 +69,28 @@ public:
     static constexpr float silenceThreshold = 1.1920929e-7f; // 2^-23
 
     bool isPrepared() const noexcept { return oversampling != nullptr; }
-    bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
 
-    float ampGain = 0.0f;
+    void loadEmbeddedData();
+
+    /** Clears the filters', networks' and detector's states; reset and the recovery from a
+        bad output share it. */
+    void clearChainStates();
+
+    // The steps of process, in their order.
+    void followCabinetSwitch();
+    bool detectSilence (const float* x, int n);
+    void applyDrive (juce::dsp::AudioBlock<float>& block);
+    void runOversampledStages (juce::dsp::AudioBlock<float>& block);
+    void runAmpModel (juce::dsp::AudioBlock<float>& high);
+    void runCabinet (juce::dsp::AudioBlock<float>& high);
+    void runEqualiser (juce::dsp::AudioBlock<float>& high);
+    void applyOutputTrim (juce::dsp::AudioBlock<float>& block);
+    void recoverFromNonFiniteOutput (float* x, int n);
+
     float inputGainOffsetDb = 0.0f;
     float outputGainOffsetDb = 0.0f;
     bool softClipOn = true;
     float cabMakeupDb = 20.0f;
-    bool cabOn = true;
     AmpModel ampModel;
     ModelRateAdapter modelRateAdapter;
     double modelRate = 96000.0;
@@ -85,24 +113,6 @@ public:
     RateDecision rates;
     int preparedBlockSize = 0;
     int warmUpBlocks = 0;
-
-private:
-    void loadEmbeddedData();
-
-    /** Clears the filters', networks' and detector's states; reset and the recovery from a
-        bad output share it. */
-    void clearChainStates();
-
-    // The steps of process, in their order.
-    void followCabinetSwitch();
-    bool detectSilence (const float* x, int n);
-    void applyDrive (juce::dsp::AudioBlock<float>& block);
-    void runOversampledStages (juce::dsp::AudioBlock<float>& block);
-    void runAmpModel (juce::dsp::AudioBlock<float>& high);
-    void runCabinet (juce::dsp::AudioBlock<float>& high);
-    void runEqualiser (juce::dsp::AudioBlock<float>& high);
-    void applyOutputTrim (juce::dsp::AudioBlock<float>& block);
-    void recoverFromNonFiniteOutput (float* x, int n);
 
     JUCE_DECLARE_NON_COPYABLE (AmpEngine)
 };

@@ -50,13 +50,9 @@ public:
 
     void initialiseProcessor() override {}
 
-    /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */
-    static int latencyForSampleRate (double sampleRate);
-
     /** The editor's width limits, and uiWidth brought into them (a restored state may hold any number). */
     static constexpr int minUiWidth = 500;
     static constexpr int maxUiWidth = 5000;
-    static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
     int getClampedUiWidth() const { return clampUiWidth (uiWidth); }
 
     /** Set by the editor library to create the editor. */
@@ -73,18 +69,74 @@ public:
         still to come stays in newsFuture). */
     WebsiteNews::WebsiteNewsInfo getWebsiteNews();
 
+    std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
+
+    // Peak levels for the meters: raised by the audio thread, taken by the editor.
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> gateLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+
+    // One engine per work channel; the benchmarks choose their vector code.
+    std::unique_ptr<AmpEngine> leftEngine;
+    std::unique_ptr<AmpEngine> rightEngine;
+
+    std::atomic<bool> monoOn { true };
+    int uiWidth = 1000; // message thread only; see getClampedUiWidth()
+
+    std::atomic<bool> tunerNoSignal { true };
+    std::atomic<bool> tunerActive { false };
+    std::atomic<bool> tunerMuteOn { false };
+    std::atomic<bool> tunerBufferReady { false };
+
+    PitchDetector pitchDetector;
+    juce::AudioBuffer<float> tunerBuffer;
+
+private:
+    friend struct KorvelAudioProcessorProbe;
+
+    /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */
+    static int latencyForSampleRate (double sampleRate);
+
+    static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
+
     static constexpr float monoSumGain = 0.5011872f; // -6 dB per input in the mono sum
     static constexpr float tunerSilenceThreshold = 0.0001f;
     static constexpr int tunerRingSize = 4096;
     static constexpr int tunerWindowSize = tunerRingSize / 2;
     static constexpr int maxDryDelaySamples = 100;
 
-    juce::URL newsUrl;
-    std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
+    /** The first bytes of a state chunk ("VC2!" read as a little-endian number). */
+    static constexpr juce::uint32 stateMagic = 0x21324356;
 
-    std::atomic<float> inputLevel { 0.0f };
-    std::atomic<float> gateLevel { 0.0f };
-    std::atomic<float> outputLevel { 0.0f };
+    /** The document element of a state chunk's text, read without trusting it; null when the
+        chunk is not one or its text is refused.
+    */
+    static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
+
+    static std::unique_ptr<juce::XmlElement> withFirstAttributesOnly (const juce::XmlElement& source);
+    void keepFiniteParameterValues (juce::ValueTree& state);
+    void writeLiveParameterValues (juce::ValueTree& state) const;
+
+    // The steps of processBlock, in their order.
+    void guardInput (juce::AudioBuffer<float>& buffer);
+    /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
+    VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
+    void formWorkSignal (juce::AudioBuffer<float>& buffer, int ins, bool mono);
+    float runGate (bool mono, float inputPeak); // the work signal's peak after it
+    void runEngines();
+    void writeOutput (juce::AudioBuffer<float>& buffer, bool bypassed);
+
+    void runDryDelay (juce::AudioBuffer<float>& buffer);
+    void feedDryDelay (const juce::AudioBuffer<float>& buffer);
+    static void raiseLevel (std::atomic<float>& level, float peak);
+
+    /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
+    static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
+
+    /** Writes destination channels 0 and 1 from the work signal. */
+    static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
+
+    juce::URL newsUrl;
 
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> wetBuffer;
@@ -93,9 +145,6 @@ public:
 
     juce::dsp::NoiseGate<float> monoGate;
     juce::dsp::NoiseGate<float> stereoGate;
-
-    std::unique_ptr<AmpEngine> leftEngine;
-    std::unique_ptr<AmpEngine> rightEngine;
 
     std::atomic<float>* ampGainParameter = nullptr;
     std::atomic<float>* cabOnParameter = nullptr;
@@ -111,54 +160,12 @@ public:
     std::atomic<float>* inputVolumeParameter = nullptr;
     std::atomic<float>* outputVolumeParameter = nullptr;
 
-    std::atomic<bool> monoOn { true };
     float lastGateThresholdDb = -130.0f;
     float lastInputVolumeDb = -100.0f;
     float lastOutputVolumeDb = -100.0f;
-    int uiWidth = 1000; // message thread only; see getClampedUiWidth()
 
-    std::atomic<bool> tunerNoSignal { true };
-    std::atomic<bool> tunerActive { false };
-    std::atomic<bool> tunerMuteOn { false };
-    std::atomic<bool> tunerBufferReady { false };
     std::array<float, tunerRingSize> tunerRing {};
     int tunerRingIndex = 0;
-
-    PitchDetector pitchDetector;
-    juce::AudioBuffer<float> tunerBuffer;
-
-    /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
-    VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
-
-    /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
-    static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
-
-    /** Writes destination channels 0 and 1 from the work signal. */
-    static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
-
-    /** The first bytes of a state chunk ("VC2!" read as a little-endian number). */
-    static constexpr juce::uint32 stateMagic = 0x21324356;
-
-    /** The document element of a state chunk's text, read without trusting it; null when the
-        chunk is not one or its text is refused.
-    */
-    static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
-
-private:
-    static std::unique_ptr<juce::XmlElement> withFirstAttributesOnly (const juce::XmlElement& source);
-    void keepFiniteParameterValues (juce::ValueTree& state);
-    void writeLiveParameterValues (juce::ValueTree& state) const;
-
-    // The steps of processBlock, in their order.
-    void guardInput (juce::AudioBuffer<float>& buffer);
-    void formWorkSignal (juce::AudioBuffer<float>& buffer, int ins, bool mono);
-    float runGate (bool mono, float inputPeak); // the work signal's peak after it
-    void runEngines();
-    void writeOutput (juce::AudioBuffer<float>& buffer, bool bypassed);
-
-    void runDryDelay (juce::AudioBuffer<float>& buffer);
-    void feedDryDelay (const juce::AudioBuffer<float>& buffer);
-    static void raiseLevel (std::atomic<float>& level, float peak);
 
     int dryDelayChannels = 0;
 
