@@ -9,6 +9,8 @@
 #include "simd/KernelInline.h"
 #include "simd/SseOps.h"
 
+#include <cstddef>
+
 namespace
 {
 template <typename Ops>
@@ -16,9 +18,9 @@ struct CabKernel
 {
     using V = typename Ops::V;
     using Eight = typename Ops::Eight;
-    static constexpr int lanes = Ops::lanes;
     static constexpr int units = CabModel::numUnits;
-    static constexpr int groups = units / lanes;
+    static constexpr std::size_t lanes = Ops::lanes;
+    static constexpr std::size_t groups = units / Ops::lanes;
 
     // v (2027025 + m (270270 + m (6930 + 36 m))) / (2027025 + m (945945 + m (51975 + m (630 + m)))),
     // v = x clamped to +-5.7, m = v^2, the polynomials split in powers of m^2 so that their terms
@@ -41,13 +43,23 @@ struct CabKernel
         return Ops::div (num, den);
     }
 
-    // Units 2k and 2k + 1 of tanh 1 times their kernel rows, for outputs lanes * g onwards;
-    // quads[q] holds units 4q .. 4q + 3 in every 128-bit lane.
-    template <int k>
-    static VEXA_KERNEL_INLINE V pairProducts (const float (&kernel)[units][units], int g, const V (&quads)[4]) noexcept
+    // Units 4q .. 4q + 3 of tanh 1 times their kernel rows, for every output group, in two pairs:
+    // first = units 4q and 4q + 1, second = units 4q + 2 and 4q + 3. Only this quad's four
+    // broadcasts are live beside the sums.
+    template <int q>
+    static VEXA_KERNEL_INLINE void quadProducts (const float (&kernel)[units][units], const V (&h)[groups], V (&first)[groups], V (&second)[groups]) noexcept
     {
-        const auto first = Ops::mul (Ops::load (kernel[2 * k] + lanes * g), Ops::template broadcastLane<(2 * k) % 4> (quads[(2 * k) / 4]));
-        return Ops::madd (Ops::load (kernel[2 * k + 1] + lanes * g), Ops::template broadcastLane<(2 * k + 1) % 4> (quads[(2 * k + 1) / 4]), first);
+        const auto spread = Ops::template spreadQuad<q> (h);
+        const auto b0 = Ops::template broadcastLane<0> (spread);
+        const auto b1 = Ops::template broadcastLane<1> (spread);
+        const auto b2 = Ops::template broadcastLane<2> (spread);
+        const auto b3 = Ops::template broadcastLane<3> (spread);
+
+        for (std::size_t g = 0; g < groups; ++g)
+        {
+            first[g] = Ops::madd (Ops::load (kernel[4 * q + 1] + lanes * g), b1, Ops::mul (Ops::load (kernel[4 * q] + lanes * g), b0));
+            second[g] = Ops::madd (Ops::load (kernel[4 * q + 3] + lanes * g), b3, Ops::mul (Ops::load (kernel[4 * q + 2] + lanes * g), b2));
+        }
     }
 
     // init + the sum of h[i] * w[i] * r over the 16 units: unit i and unit i + 8 fused into lane
@@ -68,8 +80,8 @@ void CabModel::run (CabModel& c, float* x, int n) noexcept
 {
     using K = CabKernel<Ops>;
     using V = typename Ops::V;
-    constexpr int lanes = Ops::lanes;
-    constexpr int groups = K::groups;
+    constexpr auto lanes = K::lanes;
+    constexpr auto groups = K::groups;
 
     const auto stepSize = c.step;
     const auto share = c.mix;
@@ -84,7 +96,7 @@ void CabModel::run (CabModel& c, float* x, int n) noexcept
         const auto vx = Ops::set1 (in);
         const auto vy = Ops::set1 (y);
         V h1[groups];
-        for (int g = 0; g < groups; ++g)
+        for (std::size_t g = 0; g < groups; ++g)
         {
             // The x term is known before y, so only y's product is left on the chain.
             const auto fromX = Ops::madd (Ops::load (c.layer1Kernel[0] + lanes * g), vx, Ops::load (c.layer1Bias + lanes * g));
@@ -94,22 +106,27 @@ void CabModel::run (CabModel& c, float* x, int n) noexcept
             Ops::store (c.tanh1Outputs + lanes * g, h1[g]);
         }
 
-        const V quads[4] = { Ops::template spreadQuad<0> (h1),
-                             Ops::template spreadQuad<1> (h1),
-                             Ops::template spreadQuad<2> (h1),
-                             Ops::template spreadQuad<3> (h1) };
+        // Sixteen products per output group, in pairs, summed as one tree at every width:
+        // ((pair 0 + bias + pair 1) + (pair 2 + pair 3)) + ((pair 4 + pair 5) + (pair 6 + pair 7)),
+        // so the chain is one product and four adds.
+        V first[groups], second[groups], low[groups], high[groups];
+        K::template quadProducts<0> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            low[g] = Ops::add (Ops::add (first[g], Ops::load (c.layer2Bias + lanes * g)), second[g]);
+        K::template quadProducts<1> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            low[g] = Ops::add (low[g], Ops::add (first[g], second[g]));
+        K::template quadProducts<2> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            high[g] = Ops::add (first[g], second[g]);
+        K::template quadProducts<3> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            high[g] = Ops::add (high[g], Ops::add (first[g], second[g]));
 
-        // Sixteen products per output group, summed as a tree: the chain is one product and
-        // four adds.
         V h2[groups];
-        for (int g = 0; g < groups; ++g)
+        for (std::size_t g = 0; g < groups; ++g)
         {
-            const auto p0 = Ops::add (K::template pairProducts<0> (c.layer2Kernel, g, quads), Ops::load (c.layer2Bias + lanes * g));
-            const auto s01 = Ops::add (p0, K::template pairProducts<1> (c.layer2Kernel, g, quads));
-            const auto s23 = Ops::add (K::template pairProducts<2> (c.layer2Kernel, g, quads), K::template pairProducts<3> (c.layer2Kernel, g, quads));
-            const auto s45 = Ops::add (K::template pairProducts<4> (c.layer2Kernel, g, quads), K::template pairProducts<5> (c.layer2Kernel, g, quads));
-            const auto s67 = Ops::add (K::template pairProducts<6> (c.layer2Kernel, g, quads), K::template pairProducts<7> (c.layer2Kernel, g, quads));
-            const auto acc = Ops::add (Ops::add (s01, s23), Ops::add (s45, s67));
+            const auto acc = Ops::add (low[g], high[g]);
             Ops::store (c.layer2Outputs + lanes * g, acc);
             h2[g] = K::tanh (acc);
             Ops::store (c.tanh2Outputs + lanes * g, h2[g]);
