@@ -53,10 +53,6 @@ public:
     /** False until the convolution's loader thread has handed over the impulse response. */
     bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
 
-    // Written by the processor before each block.
-    float ampGain = 0.0f;
-    bool cabOn = true;
-
 private:
     friend struct AmpEngineProbe;
 
@@ -70,27 +66,20 @@ private:
 
     bool isPrepared() const noexcept { return oversampling != nullptr; }
 
-    void loadEmbeddedData();
+public:
+    // The two settings the processor writes before every block, in their place among the members.
+    float ampGain = 0.0f;
 
-    /** Clears the filters', networks' and detector's states; reset and the recovery from a
-        bad output share it. */
-    void clearChainStates();
-
-    // The steps of process, in their order.
-    void followCabinetSwitch();
-    bool detectSilence (const float* x, int n);
-    void applyDrive (juce::dsp::AudioBlock<float>& block);
-    void runOversampledStages (juce::dsp::AudioBlock<float>& block);
-    void runAmpModel (juce::dsp::AudioBlock<float>& high);
-    void runCabinet (juce::dsp::AudioBlock<float>& high);
-    void runEqualiser (juce::dsp::AudioBlock<float>& high);
-    void applyOutputTrim (juce::dsp::AudioBlock<float>& block);
-    void recoverFromNonFiniteOutput (float* x, int n);
-
+private:
     float inputGainOffsetDb = 0.0f;
     float outputGainOffsetDb = 0.0f;
     bool softClipOn = true;
     float cabMakeupDb = 20.0f;
+
+public:
+    bool cabOn = true;
+
+private:
     AmpModel ampModel;
     ModelRateAdapter modelRateAdapter;
     double modelRate = 96000.0;
@@ -113,6 +102,23 @@ private:
     RateDecision rates;
     int preparedBlockSize = 0;
     int warmUpBlocks = 0;
+
+    void loadEmbeddedData();
+
+    /** Clears the filters', networks' and detector's states; reset and the recovery from a
+        bad output share it. */
+    void clearChainStates();
+
+    // The steps of process, in their order.
+    void followCabinetSwitch();
+    bool detectSilence (const float* x, int n);
+    void applyDrive (juce::dsp::AudioBlock<float>& block);
+    void runOversampledStages (juce::dsp::AudioBlock<float>& block);
+    void runAmpModel (juce::dsp::AudioBlock<float>& high);
+    void runCabinet (juce::dsp::AudioBlock<float>& high);
+    void runEqualiser (juce::dsp::AudioBlock<float>& high);
+    void applyOutputTrim (juce::dsp::AudioBlock<float>& block);
+    void recoverFromNonFiniteOutput (float* x, int n);
 
     JUCE_DECLARE_NON_COPYABLE (AmpEngine)
 };

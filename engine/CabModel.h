@@ -45,11 +45,6 @@ public:
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
 
-    // The integrator's step per sample at the running rate, its value, and the output's share of it.
-    float step = 1.0f;
-    float state = 0.0f;
-    float mix = 1.0f;
-
 private:
     friend struct CabModelProbe;
     friend void loadCabModel (CabModel&, const nlohmann::json&, bool, const std::vector<std::string>&);
@@ -77,6 +72,14 @@ private:
     float layer3Bias = 0.0f;
     alignas (64) float layer3Weights[numUnits] {};
 
+public:
+    // Set by the engine: the integrator's step per sample at the running rate, its value, and
+    // the output's share of it.
+    float step = 1.0f;
+    float state = 0.0f;
+    float mix = 1.0f;
+
+private:
     Path activePath = Path::sse;
 };
 

@@ -69,28 +69,6 @@ public:
         still to come stays in newsFuture). */
     WebsiteNews::WebsiteNewsInfo getWebsiteNews();
 
-    std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
-
-    // Peak levels for the meters: raised by the audio thread, taken by the editor.
-    std::atomic<float> inputLevel { 0.0f };
-    std::atomic<float> gateLevel { 0.0f };
-    std::atomic<float> outputLevel { 0.0f };
-
-    // One engine per work channel; the benchmarks choose their vector code.
-    std::unique_ptr<AmpEngine> leftEngine;
-    std::unique_ptr<AmpEngine> rightEngine;
-
-    std::atomic<bool> monoOn { true };
-    int uiWidth = 1000; // message thread only; see getClampedUiWidth()
-
-    std::atomic<bool> tunerNoSignal { true };
-    std::atomic<bool> tunerActive { false };
-    std::atomic<bool> tunerMuteOn { false };
-    std::atomic<bool> tunerBufferReady { false };
-
-    PitchDetector pitchDetector;
-    juce::AudioBuffer<float> tunerBuffer;
-
 private:
     friend struct KorvelAudioProcessorProbe;
 
@@ -104,6 +82,80 @@ private:
     static constexpr int tunerRingSize = 4096;
     static constexpr int tunerWindowSize = tunerRingSize / 2;
     static constexpr int maxDryDelaySamples = 100;
+
+    // The members in the order that construction and destruction follow; what the editor, the
+    // holder, the tools and the benchmarks share is public, the rest private.
+    juce::URL newsUrl;
+
+public:
+    std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
+
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> gateLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+
+private:
+    juce::AudioBuffer<float> workBuffer;
+    juce::AudioBuffer<float> wetBuffer;
+    juce::AudioBuffer<float> leftEngineBuffer;
+    juce::AudioBuffer<float> rightEngineBuffer;
+
+    juce::dsp::NoiseGate<float> monoGate;
+    juce::dsp::NoiseGate<float> stereoGate;
+
+public:
+    // The benchmarks choose their vector code.
+    std::unique_ptr<AmpEngine> leftEngine;
+    std::unique_ptr<AmpEngine> rightEngine;
+
+private:
+    std::atomic<float>* ampGainParameter = nullptr;
+    std::atomic<float>* cabOnParameter = nullptr;
+    bool lastCabOn = true;
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay { maxDryDelaySamples };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain;
+
+    std::atomic<float>* bypassParameter = nullptr;
+    std::atomic<float>* gateEnableParameter = nullptr;
+    std::atomic<float>* gateThresholdParameter = nullptr;
+    std::atomic<float>* inputVolumeParameter = nullptr;
+    std::atomic<float>* outputVolumeParameter = nullptr;
+
+public:
+    std::atomic<bool> monoOn { true };
+
+private:
+    float lastGateThresholdDb = -130.0f;
+    float lastInputVolumeDb = -100.0f;
+    float lastOutputVolumeDb = -100.0f;
+
+public:
+    int uiWidth = 1000; // message thread only; see getClampedUiWidth()
+
+    std::atomic<bool> tunerNoSignal { true };
+    std::atomic<bool> tunerActive { false };
+    std::atomic<bool> tunerMuteOn { false };
+    std::atomic<bool> tunerBufferReady { false };
+
+private:
+    std::array<float, tunerRingSize> tunerRing {};
+    int tunerRingIndex = 0;
+
+public:
+    PitchDetector pitchDetector;
+    juce::AudioBuffer<float> tunerBuffer;
+
+private:
+    /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
+    VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
+
+    /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
+    static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
+
+    /** Writes destination channels 0 and 1 from the work signal. */
+    static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
 
     /** The first bytes of a state chunk ("VC2!" read as a little-endian number). */
     static constexpr juce::uint32 stateMagic = 0x21324356;
@@ -119,8 +171,6 @@ private:
 
     // The steps of processBlock, in their order.
     void guardInput (juce::AudioBuffer<float>& buffer);
-    /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
-    VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
     void formWorkSignal (juce::AudioBuffer<float>& buffer, int ins, bool mono);
     float runGate (bool mono, float inputPeak); // the work signal's peak after it
     void runEngines();
@@ -129,43 +179,6 @@ private:
     void runDryDelay (juce::AudioBuffer<float>& buffer);
     void feedDryDelay (const juce::AudioBuffer<float>& buffer);
     static void raiseLevel (std::atomic<float>& level, float peak);
-
-    /** Ramps the buffer from the gain of lastDb to that of newDb over the block; lastDb := newDb. */
-    static void applyVolumeDb (juce::AudioBuffer<float>& buffer, float& lastDb, float newDb);
-
-    /** Writes destination channels 0 and 1 from the work signal. */
-    static void copyToOutput (const juce::AudioBuffer<float>& work, juce::AudioBuffer<float>& destination);
-
-    juce::URL newsUrl;
-
-    juce::AudioBuffer<float> workBuffer;
-    juce::AudioBuffer<float> wetBuffer;
-    juce::AudioBuffer<float> leftEngineBuffer;
-    juce::AudioBuffer<float> rightEngineBuffer;
-
-    juce::dsp::NoiseGate<float> monoGate;
-    juce::dsp::NoiseGate<float> stereoGate;
-
-    std::atomic<float>* ampGainParameter = nullptr;
-    std::atomic<float>* cabOnParameter = nullptr;
-    bool lastCabOn = true;
-
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay { maxDryDelaySamples };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain;
-
-    std::atomic<float>* bypassParameter = nullptr;
-    std::atomic<float>* gateEnableParameter = nullptr;
-    std::atomic<float>* gateThresholdParameter = nullptr;
-    std::atomic<float>* inputVolumeParameter = nullptr;
-    std::atomic<float>* outputVolumeParameter = nullptr;
-
-    float lastGateThresholdDb = -130.0f;
-    float lastInputVolumeDb = -100.0f;
-    float lastOutputVolumeDb = -100.0f;
-
-    std::array<float, tunerRingSize> tunerRing {};
-    int tunerRingIndex = 0;
 
     int dryDelayChannels = 0;
 
