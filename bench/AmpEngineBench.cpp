@@ -1,4 +1,5 @@
 #include <AmpEngine.h>
+#include <EmbeddedText.h>
 #include <ModelData.h>
 
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ void BM_AmpEngine (benchmark::State& state)
     }
 
     setRealTimeCounters (state, rate, state.iterations() * block);
-    state.SetLabel (CpuFeatures::nameOf (engine->ampModel.getPath()));
+    state.SetLabel (CpuFeatures::nameOf (engine->getPath()));
 }
 
 void engineArguments (benchmark::internal::Benchmark* b)
@@ -109,120 +110,29 @@ void engineArguments (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_AmpEngine)->Apply (engineArguments)->MinTime (0.3)->Unit (benchmark::kMicrosecond);
 
-// Where the time goes: the chain's stages run one by one on the engine's own prepared parts,
-// each timed; counters give milliseconds of one core per second of audio for each stage.
-void BM_AmpEngineStages (benchmark::State& state)
-{
-    using Clock = std::chrono::steady_clock;
-    const double rate = (double) state.range (0);
-    const int block = (int) state.range (1);
-
-    auto engine = makePreparedEngine (rate, block, true);
-    const auto source = guitarLikeSignal (rate, (int) rate);
-    std::vector<float> work ((size_t) block);
-    size_t position = 0;
-
-    double tOversampling = 0, tClip = 0, tResampling = 0, tNetwork = 0, tConvolution = 0, tCabinet = 0, tRest = 0;
-    auto seconds = [] (Clock::time_point a, Clock::time_point b)
-    { return std::chrono::duration<double> (b - a).count(); };
-
-    auto& adapter = engine->modelRateAdapter;
-
-    for (auto _ : state)
-    {
-        nextBlock (source, position, work);
-        float* ch[] = { work.data() };
-        juce::dsp::AudioBlock<float> b (ch, 1, (size_t) block);
-
-        const auto t0 = Clock::now();
-        engine->levelDetector.processBlock (work.data(), block);
-        juce::FloatVectorOperations::multiply (work.data(), 1.0f, block);
-        const auto t1 = Clock::now();
-        auto high = engine->oversampling->processSamplesUp (b);
-        const auto n = (int) high.getNumSamples();
-        auto* h = high.getChannelPointer (0);
-        const auto t2 = Clock::now();
-        AmpEngine::softClip (h, engine->softClipScratch.data(), n);
-        const auto t3 = Clock::now();
-
-        if (engine->needsResampling)
-        {
-            auto* up = adapter.upBuffer.getWritePointer (0);
-            auto* down = adapter.downBuffer.getWritePointer (0);
-            const int m = adapter.upResamplers[0]->process (h, up, n);
-            const auto ta = Clock::now();
-            engine->ampModel.process (up, up, m);
-            const auto tb = Clock::now();
-            const int k = adapter.downResamplers[0]->process (up, down, m);
-            adapter.fit (down, k, h, n);
-            const auto tc = Clock::now();
-            tResampling += seconds (t3, ta) + seconds (tb, tc);
-            tNetwork += seconds (ta, tb);
-        }
-        else
-        {
-            engine->ampModel.process (h, h, n);
-            tNetwork += seconds (t3, Clock::now());
-        }
-
-        const auto t4 = Clock::now();
-        juce::dsp::ProcessContextReplacing<float> context (high);
-        engine->convolution.process (context);
-        const auto t5 = Clock::now();
-
-        for (int i = 0; i < n; ++i)
-            h[i] = engine->cabModel.processSample (h[i]);
-
-        const auto t6 = Clock::now();
-        engine->oversampling->processSamplesDown (b);
-        const auto t7 = Clock::now();
-        engine->highPass.processBlock (work.data(), block);
-        const auto t8 = Clock::now();
-
-        tRest += seconds (t0, t1) + seconds (t7, t8);
-        tOversampling += seconds (t1, t2) + seconds (t6, t7);
-        tClip += seconds (t2, t3);
-        tConvolution += seconds (t4, t5);
-        tCabinet += seconds (t5, t6);
-        benchmark::DoNotOptimize (work.data());
-    }
-
-    const double audioSeconds = (double) state.iterations() * block / rate;
-    auto perSecond = [audioSeconds] (double t)
-    { return benchmark::Counter (1000.0 * t / audioSeconds); };
-
-    state.counters["amp_ms"] = perSecond (tNetwork);
-    state.counters["conv_ms"] = perSecond (tConvolution);
-    state.counters["cabnet_ms"] = perSecond (tCabinet);
-    state.counters["oversampling_ms"] = perSecond (tOversampling);
-    state.counters["resampling_ms"] = perSecond (tResampling);
-    state.counters["clip_ms"] = perSecond (tClip);
-    state.counters["other_ms"] = perSecond (tRest);
-    setRealTimeCounters (state, rate, state.iterations() * block);
-}
-
-BENCHMARK (BM_AmpEngineStages)->ArgNames ({ "rate", "block" })->ArgsProduct ({ { 44100, 48000, 96000, 176400, 192000 }, { 32, 128, 512 } })->MinTime (0.3)->Unit (benchmark::kMicrosecond);
-
 // The amplifier network alone at 96 kHz on each vector path (0 SSE, 1 AVX2, 2 AVX-512; the
 // label says which one ran where the CPU lacks the one asked for); items are network samples.
 void BM_AmpNetworkPath (benchmark::State& state)
 {
-    AmpEngine engine;
+    int size = 0;
+    const auto* data = ModelData::getNamedResource ("LSTM48_load_96k_json", size);
+    AmpModel model;
+    model.loadWeights (nlohmann::json::parse (embeddedText (data, size)));
     const AmpModel::Path paths[] = { AmpModel::Path::sse, AmpModel::Path::avx2, AmpModel::Path::avx512 };
-    engine.ampModel.setPath (paths[state.range (0)]);
-    engine.ampModel.prepare (1);
+    model.setPath (paths[state.range (0)]);
+    model.prepare (1);
     auto signal = guitarLikeSignal (96000.0, 256);
     std::vector<float> work (signal);
 
     for (auto _ : state)
     {
         std::copy (signal.begin(), signal.end(), work.begin());
-        engine.ampModel.process (work.data(), work.data(), 256);
+        model.process (work.data(), work.data(), 256);
         benchmark::DoNotOptimize (work.data());
     }
 
     setRealTimeCounters (state, 96000.0, state.iterations() * 256);
-    state.SetLabel (CpuFeatures::nameOf (engine.ampModel.getPath()));
+    state.SetLabel (CpuFeatures::nameOf (model.getPath()));
 }
 
 BENCHMARK (BM_AmpNetworkPath)->ArgName ("path")->Arg (0)->Arg (1)->Arg (2)->MinTime (0.3)->Unit (benchmark::kMicrosecond);

@@ -28,11 +28,8 @@ static void BM_ProcessorBlock (benchmark::State& state)
     const int path = (int) state.range (3);
     const VectorPath paths[] = { VectorPath::automatic, VectorPath::sse, VectorPath::avx2, VectorPath::avx512 };
     for (auto* engine : { processor.leftEngine.get(), processor.rightEngine.get() })
-    {
-        engine->ampModel.setPath (paths[path]);
-        engine->cabModel.setPath (paths[path]);
-    }
-    state.SetLabel (CpuFeatures::nameOf (processor.leftEngine->ampModel.getPath()));
+        engine->setPath (paths[path]);
+    state.SetLabel (CpuFeatures::nameOf (processor.leftEngine->getPath()));
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 

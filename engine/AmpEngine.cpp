@@ -74,6 +74,12 @@ void AmpEngine::loadEmbeddedData()
     }
 }
 
+void AmpEngine::setPath (VectorPath path)
+{
+    ampModel.setPath (path);
+    cabModel.setPath (path);
+}
+
 AmpEngine::RateDecision AmpEngine::decideRates (double sampleRate, double modelRateToReach)
 {
     RateDecision r;
@@ -355,10 +361,7 @@ void AmpEngine::runCabinet (juce::dsp::AudioBlock<float>& high)
         FVO::multiply (high.getChannelPointer (ch), makeup, highN);
     }
 
-    auto* h = high.getChannelPointer (0);
-
-    for (int i = 0; i < highN; ++i)
-        h[i] = cabModel.processSample (h[i]);
+    cabModel.process (high.getChannelPointer (0), highN);
 
     for (size_t ch = 0; ch < high.getNumChannels(); ++ch)
         FVO::multiply (high.getChannelPointer (ch), unmakeup, highN);

@@ -46,6 +46,16 @@ public:
 
     static RateDecision decideRates (double sampleRate, double modelRate);
 
+    /** Chooses the vector code of both networks; see AmpModel::setPath. */
+    void setPath (VectorPath path);
+    VectorPath getPath() const noexcept { return ampModel.getPath(); }
+
+    /** False until the convolution's loader thread has handed over the impulse response. */
+    bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
+
+private:
+    friend struct AmpEngineProbe;
+
     /** The gain knob's drive law in decibels, before the offset. */
     static float driveDecibels (float knobValue);
 
@@ -55,14 +65,21 @@ public:
     static constexpr float silenceThreshold = 1.1920929e-7f; // 2^-23
 
     bool isPrepared() const noexcept { return oversampling != nullptr; }
-    bool isImpulseResponseInstalled() const { return convolution.getCurrentIRSize() > 1; }
 
+public:
+    // The two settings the processor writes before every block, in their place among the members.
     float ampGain = 0.0f;
+
+private:
     float inputGainOffsetDb = 0.0f;
     float outputGainOffsetDb = 0.0f;
     bool softClipOn = true;
     float cabMakeupDb = 20.0f;
+
+public:
     bool cabOn = true;
+
+private:
     AmpModel ampModel;
     ModelRateAdapter modelRateAdapter;
     double modelRate = 96000.0;
@@ -86,7 +103,6 @@ public:
     int preparedBlockSize = 0;
     int warmUpBlocks = 0;
 
-private:
     void loadEmbeddedData();
 
     /** Clears the filters', networks' and detector's states; reset and the recovery from a

@@ -2,6 +2,7 @@
 
 #define VEXA_AMP_MODEL_KERNEL_BODY 1
 #include "AmpModelKernel.h"
+#include "simd/SseOps.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,42 +11,6 @@
 
 namespace
 {
-struct SseOps
-{
-    using V = __m128;
-    using I = __m128i;
-    static constexpr int batch = 3; // more vectors in lockstep spill out of the 16 registers
-    static constexpr int lanes = 4;
-
-    static VEXA_KERNEL_INLINE V load (const float* p) noexcept { return _mm_load_ps (p); }
-    static VEXA_KERNEL_INLINE void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
-    static VEXA_KERNEL_INLINE V set1 (float x) noexcept { return _mm_set1_ps (x); }
-    static VEXA_KERNEL_INLINE V zero() noexcept { return _mm_setzero_ps(); }
-    static VEXA_KERNEL_INLINE V add (V a, V b) noexcept { return _mm_add_ps (a, b); }
-    static VEXA_KERNEL_INLINE V sub (V a, V b) noexcept { return _mm_sub_ps (a, b); }
-    static VEXA_KERNEL_INLINE V mul (V a, V b) noexcept { return _mm_mul_ps (a, b); }
-    static VEXA_KERNEL_INLINE V div (V a, V b) noexcept { return _mm_div_ps (a, b); }
-    static VEXA_KERNEL_INLINE V madd (V a, V b, V c) noexcept { return _mm_add_ps (_mm_mul_ps (a, b), c); }
-    static VEXA_KERNEL_INLINE V andNot (V mask, V b) noexcept { return _mm_andnot_ps (mask, b); }
-    static VEXA_KERNEL_INLINE V bitAnd (V a, V b) noexcept { return _mm_and_ps (a, b); }
-    static VEXA_KERNEL_INLINE V bitOr (V a, V b) noexcept { return _mm_or_ps (a, b); }
-    static VEXA_KERNEL_INLINE V min (V a, V b) noexcept { return _mm_min_ps (a, b); }
-    static VEXA_KERNEL_INLINE V max (V a, V b) noexcept { return _mm_max_ps (a, b); }
-    static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V p, __m128i k) noexcept
-    {
-        return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (p), _mm_slli_epi32 (k, 23)));
-    }
-    static VEXA_KERNEL_INLINE V selectLess (V a, V b, V ifLess, V otherwise) noexcept
-    {
-        const auto mask = _mm_cmplt_ps (a, b);
-        return _mm_or_ps (_mm_and_ps (mask, ifLess), _mm_andnot_ps (mask, otherwise));
-    }
-    static VEXA_KERNEL_INLINE __m128i roundToInt (V v) noexcept { return _mm_cvtps_epi32 (v); }
-    // x rounded to the nearest integer, given that integer (SSE2 has no rounding instruction).
-    static VEXA_KERNEL_INLINE V roundedAsFloat (V, __m128i k) noexcept { return _mm_cvtepi32_ps (k); }
-    static VEXA_KERNEL_INLINE __m128 toQuad (V v) noexcept { return v; }
-};
-
 const int storedBlockOfGate[AmpModel::numGates] = { 1, 0, 3, 2 }; // stored: input, forget, candidate, output
 
 // at() throws for a missing member; the const operator[] would read past the document.
@@ -210,41 +175,38 @@ void AmpModel::shiftDelayedStates (std::vector<CellVector>& history, CellVector&
         history[(size_t) j] = history[(size_t) j + 1];
 }
 
-namespace
+AmpModelView AmpModel::view()
 {
-AmpModelView makeView (AmpModel& m, bool& walkBackwards)
-{
-    return { m.inputVector,
-             m.lastOutput,
-             m.hidden.values,
-             m.inputWeights[0].values,
-             m.recurrentWeights[0][0].values,
-             m.gateBias[0].values,
-             m.gates[0].values,
-             m.cell.values,
-             m.cellHistory[0].values,
-             m.hiddenHistory[0].values,
-             m.historyWriteIndex,
-             m.denseOutput,
-             m.denseBias,
-             m.denseWeights.values,
+    return { inputVector,
+             lastOutput,
+             hidden.values,
+             inputWeights[0].values,
+             recurrentWeights[0][0].values,
+             gateBias[0].values,
+             gates[0].values,
+             cell.values,
+             cellHistory[0].values,
+             hiddenHistory[0].values,
+             historyWriteIndex,
+             denseOutput,
+             denseBias,
+             denseWeights.values,
              &walkBackwards };
-}
 }
 
 void AmpModel::processSse (AmpModel& m, const float* in, float* out, int n)
 {
-    runSteps<SseOps> (makeView (m, m.walkBackwards), in, out, n);
+    runSteps<SseOps> (m.view(), in, out, n);
 }
 
 void AmpModel::processAvx2 (AmpModel& m, const float* in, float* out, int n)
 {
-    runAmpModelAvx2 (makeView (m, m.walkBackwards), in, out, n);
+    runAmpModelAvx2 (m.view(), in, out, n);
 }
 
 void AmpModel::processAvx512 (AmpModel& m, const float* in, float* out, int n)
 {
-    runAmpModelAvx512 (makeView (m, m.walkBackwards), in, out, n);
+    runAmpModelAvx512 (m.view(), in, out, n);
 }
 
 void AmpModel::process (const float* in, float* out, int n)

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+struct AmpModelView;
+
 /** The amplifier network: one LSTM layer of 48 cells, a dense layer to one output and the
     input added back. Runs sample by sample; with a delay d > 1 each step reads the state
     computed d samples earlier, so a network made for 96 kHz can run at d * 96 kHz.
@@ -46,13 +48,23 @@ public:
     void reset();
     void process (const float* in, float* out, int n);
 
-    static void shiftDelayedStates (std::vector<CellVector>& history, CellVector& target, int writeIndex);
-
     /** Chooses the vector code. A path the CPU cannot run falls back to the widest one below
         it that it can (AVX-512 to AVX2 to SSE); `getPath` tells which one was taken.
     */
     void setPath (Path path);
     Path getPath() const noexcept { return activePath; }
+
+private:
+    friend struct AmpModelProbe;
+
+    static void shiftDelayedStates (std::vector<CellVector>& history, CellVector& target, int writeIndex);
+
+    /** The kernels' raw view of the members below. */
+    AmpModelView view();
+
+    static void processSse (AmpModel& m, const float* in, float* out, int n);
+    static void processAvx2 (AmpModel& m, const float* in, float* out, int n);
+    static void processAvx512 (AmpModel& m, const float* in, float* out, int n);
 
     alignas (16) float inputVector[4] {};
     alignas (16) float lastOutput[4] {};
@@ -68,11 +80,6 @@ public:
     alignas (16) float denseOutput[4] {};
     float denseBias = 0.0f;
     CellVector denseWeights;
-
-private:
-    static void processSse (AmpModel& m, const float* in, float* out, int n);
-    static void processAvx2 (AmpModel& m, const float* in, float* out, int n);
-    static void processAvx512 (AmpModel& m, const float* in, float* out, int n);
 
     Path activePath = Path::sse;
 

@@ -2,8 +2,9 @@
 
 // The amplifier network's step loop and activations, shared by the SSE, AVX2+FMA and AVX-512
 // builds. It is included by one source per instruction set and instantiated there with that
-// set's vector operations. Everything here has internal linkage and uses raw pointers and intrinsics only,
-// so that no inline function compiled for AVX2 can be picked by the linker for baseline code.
+// set's table of vector operations (simd/). Everything here has internal linkage and uses raw
+// pointers and those tables only, so that no inline function compiled for AVX2 can be picked
+// by the linker for baseline code.
 
 #include <cstdint>
 
@@ -31,15 +32,16 @@ void runAmpModelAvx512 (const AmpModelView& m, const float* in, float* out, int 
 
 #ifdef VEXA_AMP_MODEL_KERNEL_BODY
 
-    #include <emmintrin.h>
-
-    // Everything below must end up inside the step loop, whatever the inliner thinks of its size.
-    #define VEXA_KERNEL_INLINE inline __attribute__ ((always_inline))
-    #define VEXA_KERNEL_LAMBDA __attribute__ ((always_inline))
+    #include "simd/BatchOps.h"
+    #include "simd/KernelInline.h"
+    #include "simd/SseOps.h"
 
 namespace
 {
 constexpr int cells = 48;
+
+// Vectors whose activations run in lockstep; more spill out of the 16 SSE registers.
+constexpr int batch = 3;
 
 // The activations as in the scalar functions, operation by operation: under flush-to-zero
 // every SSE lane gives the bits of the scalar code; the AVX2 and AVX-512 builds fuse
@@ -98,98 +100,6 @@ struct Activations
     }
 };
 
-// Runs Ops on N vectors in lockstep, so that the long dependency chains of the activations of
-// several vectors interleave instead of following one another.
-template <typename Ops, int N>
-struct BatchOps
-{
-    static constexpr int lanes = Ops::lanes;
-
-    struct V
-    {
-        typename Ops::V v[N];
-    };
-
-    struct I
-    {
-        typename Ops::I v[N];
-    };
-
-    #define VEXA_BATCH_BINARY(name)                                                                    \
-        static VEXA_KERNEL_INLINE V name (V a, V b) noexcept                                           \
-        {                                                                                              \
-            V r;                                                                                       \
-            _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::name (a.v[k], b.v[k]); \
-            return r;                                                                                  \
-        }
-
-    VEXA_BATCH_BINARY (add)
-    VEXA_BATCH_BINARY (sub)
-    VEXA_BATCH_BINARY (mul)
-    VEXA_BATCH_BINARY (div)
-    VEXA_BATCH_BINARY (andNot)
-    VEXA_BATCH_BINARY (bitAnd)
-    VEXA_BATCH_BINARY (bitOr)
-    VEXA_BATCH_BINARY (min)
-    VEXA_BATCH_BINARY (max)
-    #undef VEXA_BATCH_BINARY
-
-    static VEXA_KERNEL_INLINE V scaleByPowerOfTwo (V a, I k) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int i = 0; i < N; ++i) r.v[i] = Ops::scaleByPowerOfTwo (a.v[i], k.v[i]);
-        return r;
-    }
-
-    static VEXA_KERNEL_INLINE V set1 (float x) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::set1 (x);
-        return r;
-    }
-
-    static VEXA_KERNEL_INLINE V zero() noexcept { return set1 (0.0f); }
-
-    static VEXA_KERNEL_INLINE V selectLess (V a, V b, V ifLess, V otherwise) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::selectLess (a.v[k], b.v[k], ifLess.v[k], otherwise.v[k]);
-        return r;
-    }
-
-    static VEXA_KERNEL_INLINE I roundToInt (V a) noexcept
-    {
-        I r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::roundToInt (a.v[k]);
-        return r;
-    }
-
-    static VEXA_KERNEL_INLINE V roundedAsFloat (V a, I rounded) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::roundedAsFloat (a.v[k], rounded.v[k]);
-        return r;
-    }
-
-    static VEXA_KERNEL_INLINE V load (const float* p) noexcept
-    {
-        V r;
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) r.v[k] = Ops::load (p + k * lanes);
-        return r;
-    }
-    static VEXA_KERNEL_INLINE void store (float* p, V a) noexcept
-    {
-        _Pragma ("GCC unroll 16") for (int k = 0; k < N; ++k) Ops::store (p + k * lanes, a.v[k]);
-    }
-};
-
-VEXA_KERNEL_INLINE float horizontalSum (__m128 v) noexcept
-{
-    auto s = _mm_add_ps (v, _mm_movehl_ps (v, v));
-    s = _mm_add_ss (s, _mm_shuffle_ps (s, s, 0x55));
-    return _mm_cvtss_f32 (s);
-}
-
 // Exposes the oldest state and moves the others down by one, in vectors of the build's width.
 template <typename Ops>
 VEXA_KERNEL_INLINE void shiftHistories (const AmpModelView& m) noexcept
@@ -226,7 +136,6 @@ template <typename Ops>
 inline void runSteps (const AmpModelView& m, const float* in, float* out, int n) noexcept
 {
     using V = typename Ops::V;
-    constexpr int batch = Ops::batch; // vectors whose activations run in lockstep
     using Batch = BatchOps<Ops, batch>;
     using BatchAct = Activations<Batch>;
 
@@ -247,7 +156,7 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
     {
         const float x = in[s];
         const V vx = Ops::set1 (x);
-        _mm_store_ps (m.inputVector, _mm_set1_ps (x));
+        SseOps::store (m.inputVector, SseOps::set1 (x));
 
         for (int pp = 0; pp < passes; ++pp)
         {
@@ -337,10 +246,10 @@ inline void runSteps (const AmpModelView& m, const float* in, float* out, int n)
                 dense = Ops::madd (Ops::load (m.hidden + k), Ops::load (m.denseWeights + k), dense);
         }
 
-        const float y = horizontalSum (Ops::toQuad (dense)) + m.denseBias;
+        const float y = Ops::horizontalSum (dense) + m.denseBias;
 
-        _mm_store_ps (m.denseOutput, _mm_set1_ps (y));
-        _mm_store_ps (m.lastOutput, _mm_set1_ps (y));
+        SseOps::store (m.denseOutput, SseOps::set1 (y));
+        SseOps::store (m.lastOutput, SseOps::set1 (y));
         out[s] = y + x;
 
         backwards = ! backwards;

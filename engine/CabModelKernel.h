@@ -1,12 +1,15 @@
 #pragma once
 
-// The cabinet network's step for the AVX2+FMA and AVX-512 builds. It is included by one source
-// per instruction set and instantiated there with that set's vector operations; everything
-// has internal linkage, so that no code compiled for a wider set reaches baseline callers.
+// The cabinet network's step loop, shared by the SSE, AVX2+FMA and AVX-512 builds. It is
+// included by one source per instruction set and instantiated there with that set's table of
+// vector operations (simd/); every instantiation has internal linkage, so that no code
+// compiled for a wider set reaches baseline callers.
 
 #include "CabModel.h"
+#include "simd/KernelInline.h"
+#include "simd/SseOps.h"
 
-#include <immintrin.h>
+#include <cstddef>
 
 namespace
 {
@@ -14,14 +17,18 @@ template <typename Ops>
 struct CabKernel
 {
     using V = typename Ops::V;
-    static constexpr int lanes = Ops::lanes;
-    static constexpr int groups = CabModel::numUnits / lanes;
+    using Eight = typename Ops::Eight;
+    static constexpr int units = CabModel::numUnits;
+    static constexpr std::size_t lanes = Ops::lanes;
+    static constexpr std::size_t groups = units / Ops::lanes;
 
-    // The same rational tanh as fastTanh, its polynomials split in powers of m^2 and formed
-    // with fused multiply-adds.
-    static V fastTanh (V x) noexcept
+    // v (2027025 + m (270270 + m (6930 + 36 m))) / (2027025 + m (945945 + m (51975 + m (630 + m)))),
+    // v = x clamped to +-5.7, m = v^2, the polynomials split in powers of m^2 so that their terms
+    // form side by side: the chain from x to the quotient is what every sample waits on.
+    static VEXA_KERNEL_INLINE V tanh (V x) noexcept
     {
         const auto v = Ops::min (Ops::max (x, Ops::set1 (-5.7f)), Ops::set1 (5.7f));
+        // x^2 capped at 5.7^2 rounds exactly like the square of the clamped value, one step earlier.
         const auto m = Ops::min (Ops::mul (x, x), Ops::set1 (5.7f * 5.7f));
         const auto m2 = Ops::mul (m, m);
 
@@ -36,78 +43,107 @@ struct CabKernel
         return Ops::div (num, den);
     }
 
-    // Units 2k and 2k + 1 of tanh 1 times their kernel rows, for outputs lanes * g onwards;
-    // quads[q] holds units 4q .. 4q + 3 in every 128-bit lane.
-    template <int k>
-    static V pairProducts (const CabModel& c, int g, const V (&quads)[4]) noexcept
+    // Units 4q .. 4q + 3 of tanh 1 times their kernel rows, for every output group, in two pairs:
+    // first = units 4q and 4q + 1, second = units 4q + 2 and 4q + 3. Only this quad's four
+    // broadcasts are live beside the sums.
+    template <int q>
+    static VEXA_KERNEL_INLINE void quadProducts (const float (&kernel)[units][units], const V (&h)[groups], V (&first)[groups], V (&second)[groups]) noexcept
     {
-        const auto first = Ops::mul (Ops::load (c.layer2Kernel[2 * k] + lanes * g), Ops::template unit<(2 * k) % 4> (quads[(2 * k) / 4]));
-        return Ops::madd (Ops::load (c.layer2Kernel[2 * k + 1] + lanes * g), Ops::template unit<(2 * k + 1) % 4> (quads[(2 * k + 1) / 4]), first);
+        const auto spread = Ops::template spreadQuad<q> (h);
+        const auto b0 = Ops::template broadcastLane<0> (spread);
+        const auto b1 = Ops::template broadcastLane<1> (spread);
+        const auto b2 = Ops::template broadcastLane<2> (spread);
+        const auto b3 = Ops::template broadcastLane<3> (spread);
+
+        for (std::size_t g = 0; g < groups; ++g)
+        {
+            first[g] = Ops::madd (Ops::load (kernel[4 * q + 1] + lanes * g), b1, Ops::mul (Ops::load (kernel[4 * q] + lanes * g), b0));
+            second[g] = Ops::madd (Ops::load (kernel[4 * q + 3] + lanes * g), b3, Ops::mul (Ops::load (kernel[4 * q + 2] + lanes * g), b2));
+        }
     }
 
     // init + the sum of h[i] * w[i] * r over the 16 units: unit i and unit i + 8 fused into lane
-    // i of eight, then the lanes added pairwise. Both builds sum in this one order, so they give
-    // the same bits whatever the weights.
-    static float dot (const V (&h)[groups], const float* w, float r, float init) noexcept
+    // i of eight, then the lanes added pairwise. Every build sums in this one order, so the
+    // fused ones give the same bits whatever the weights.
+    static VEXA_KERNEL_INLINE float dot (const V (&h)[groups], const float* w, float r, float init) noexcept
     {
-        __m256 low, high;
-        Ops::halves (h, low, high);
-        const auto vr = _mm256_set1_ps (r);
-        auto acc = _mm256_setr_ps (init, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-        acc = _mm256_fmadd_ps (low, _mm256_mul_ps (_mm256_load_ps (w), vr), acc);
-        acc = _mm256_fmadd_ps (high, _mm256_mul_ps (_mm256_load_ps (w + 8), vr), acc);
-        const auto quad = _mm_add_ps (_mm256_castps256_ps128 (acc), _mm256_extractf128_ps (acc, 1));
-        const auto pair = _mm_add_ps (quad, _mm_movehl_ps (quad, quad));
-        return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
+        const auto vr = Eight::set1 (r);
+        auto acc = Eight::madd (Ops::template eight<0> (h), Eight::mul (Eight::load (w), vr), Eight::setFirst (init));
+        acc = Eight::madd (Ops::template eight<1> (h), Eight::mul (Eight::load (w + 8), vr), acc);
+        return Eight::horizontalSum (acc);
     }
+};
+}
 
-    static float processSample (CabModel& c, float x) noexcept
+template <typename Ops>
+void CabModel::run (CabModel& c, float* x, int n) noexcept
+{
+    using K = CabKernel<Ops>;
+    using V = typename Ops::V;
+    constexpr auto lanes = K::lanes;
+    constexpr auto groups = K::groups;
+
+    const auto stepSize = c.step;
+    const auto share = c.mix;
+    const auto bias3 = c.layer3Bias;
+    auto y = c.state;
+
+    for (int s = 0; s < n; ++s)
     {
-        const auto y = c.state;
-        _mm_store_ps (c.inputVector, _mm_setr_ps (x, y, 0.0f, 0.0f));
+        const auto in = x[s];
+        SseOps::store (c.inputVector, SseOps::set (in, y, 0.0f, 0.0f));
 
-        const auto vx = Ops::set1 (x);
+        const auto vx = Ops::set1 (in);
         const auto vy = Ops::set1 (y);
         V h1[groups];
-        for (int g = 0; g < groups; ++g)
+        for (std::size_t g = 0; g < groups; ++g)
         {
             // The x term is known before y, so only y's product is left on the chain.
             const auto fromX = Ops::madd (Ops::load (c.layer1Kernel[0] + lanes * g), vx, Ops::load (c.layer1Bias + lanes * g));
             const auto acc = Ops::madd (Ops::load (c.layer1Kernel[1] + lanes * g), vy, fromX);
             Ops::store (c.layer1Outputs + lanes * g, acc);
-            h1[g] = fastTanh (acc);
+            h1[g] = K::tanh (acc);
             Ops::store (c.tanh1Outputs + lanes * g, h1[g]);
         }
 
-        V quads[4];
-        Ops::quads (h1, quads);
+        // Sixteen products per output group, in pairs, summed as one tree at every width:
+        // ((pair 0 + bias + pair 1) + (pair 2 + pair 3)) + ((pair 4 + pair 5) + (pair 6 + pair 7)),
+        // so the chain is one product and four adds.
+        V first[groups], second[groups], low[groups], high[groups];
+        K::template quadProducts<0> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            low[g] = Ops::add (Ops::add (first[g], Ops::load (c.layer2Bias + lanes * g)), second[g]);
+        K::template quadProducts<1> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            low[g] = Ops::add (low[g], Ops::add (first[g], second[g]));
+        K::template quadProducts<2> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            high[g] = Ops::add (first[g], second[g]);
+        K::template quadProducts<3> (c.layer2Kernel, h1, first, second);
+        for (std::size_t g = 0; g < groups; ++g)
+            high[g] = Ops::add (high[g], Ops::add (first[g], second[g]));
 
-        // Sixteen products per output group, summed as a tree: the chain is one product and
-        // four adds.
         V h2[groups];
-        for (int g = 0; g < groups; ++g)
+        for (std::size_t g = 0; g < groups; ++g)
         {
-            const auto p0 = Ops::add (pairProducts<0> (c, g, quads), Ops::load (c.layer2Bias + lanes * g));
-            const auto s01 = Ops::add (p0, pairProducts<1> (c, g, quads));
-            const auto s23 = Ops::add (pairProducts<2> (c, g, quads), pairProducts<3> (c, g, quads));
-            const auto s45 = Ops::add (pairProducts<4> (c, g, quads), pairProducts<5> (c, g, quads));
-            const auto s67 = Ops::add (pairProducts<6> (c, g, quads), pairProducts<7> (c, g, quads));
-            const auto acc = Ops::add (Ops::add (s01, s23), Ops::add (s45, s67));
+            const auto acc = Ops::add (low[g], high[g]);
             Ops::store (c.layer2Outputs + lanes * g, acc);
-            h2[g] = fastTanh (acc);
+            h2[g] = K::tanh (acc);
             Ops::store (c.tanh2Outputs + lanes * g, h2[g]);
         }
 
         // The integrator takes the step folded into the weights and the bias into its old
-        // value, so the products go straight into the new state.
-        c.state = dot (h2, c.layer3Weights, c.step, y + c.layer3Bias * c.step);
+        // value, so the products go straight into the new state. The scalar multiply-adds are
+        // the table's, so that no hoisting out of the loop decides whether they are fused.
+        y = K::dot (h2, c.layer3Weights, stepSize, Ops::maddScalar (bias3, stepSize, y));
 
         // The network output itself, off the chain, for the members that show it.
-        const auto o = _mm_set1_ps (dot (h2, c.layer3Weights, 1.0f, 0.0f) + c.layer3Bias);
-        _mm_store_ps (c.lastOutput, o);
-        _mm_store_ps (c.layer3Output, o);
+        const auto o = SseOps::set1 (K::dot (h2, c.layer3Weights, 1.0f, 0.0f) + bias3);
+        SseOps::store (c.lastOutput, o);
+        SseOps::store (c.layer3Output, o);
 
-        return x + (c.state - x) * c.mix;
+        x[s] = Ops::maddScalar (y - in, share, in);
     }
-};
+
+    c.state = y;
 }

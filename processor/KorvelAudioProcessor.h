@@ -50,13 +50,9 @@ public:
 
     void initialiseProcessor() override {}
 
-    /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */
-    static int latencyForSampleRate (double sampleRate);
-
     /** The editor's width limits, and uiWidth brought into them (a restored state may hold any number). */
     static constexpr int minUiWidth = 500;
     static constexpr int maxUiWidth = 5000;
-    static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
     int getClampedUiWidth() const { return clampUiWidth (uiWidth); }
 
     /** Set by the editor library to create the editor. */
@@ -73,19 +69,32 @@ public:
         still to come stays in newsFuture). */
     WebsiteNews::WebsiteNewsInfo getWebsiteNews();
 
+private:
+    friend struct KorvelAudioProcessorProbe;
+
+    /** The latency the chain has at a host rate; 0 for a rate the chain was not measured at. */
+    static int latencyForSampleRate (double sampleRate);
+
+    static int clampUiWidth (int width) { return juce::jlimit (minUiWidth, maxUiWidth, width); }
+
     static constexpr float monoSumGain = 0.5011872f; // -6 dB per input in the mono sum
     static constexpr float tunerSilenceThreshold = 0.0001f;
     static constexpr int tunerRingSize = 4096;
     static constexpr int tunerWindowSize = tunerRingSize / 2;
     static constexpr int maxDryDelaySamples = 100;
 
+    // The members in the order that construction and destruction follow; what the editor, the
+    // holder, the tools and the benchmarks share is public, the rest private.
     juce::URL newsUrl;
+
+public:
     std::future<WebsiteNews::WebsiteNewsInfo> newsFuture;
 
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> gateLevel { 0.0f };
     std::atomic<float> outputLevel { 0.0f };
 
+private:
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> wetBuffer;
     juce::AudioBuffer<float> dryBuffer; // the delayed input, the crossfade's dry part
@@ -95,9 +104,12 @@ public:
     juce::dsp::NoiseGate<float> monoGate;
     juce::dsp::NoiseGate<float> stereoGate;
 
+public:
+    // The benchmarks choose their vector code.
     std::unique_ptr<AmpEngine> leftEngine;
     std::unique_ptr<AmpEngine> rightEngine;
 
+private:
     std::atomic<float>* ampGainParameter = nullptr;
     std::atomic<float>* cabOnParameter = nullptr;
     bool lastCabOn = true;
@@ -112,22 +124,31 @@ public:
     std::atomic<float>* inputVolumeParameter = nullptr;
     std::atomic<float>* outputVolumeParameter = nullptr;
 
+public:
     std::atomic<bool> monoOn { true };
+
+private:
     float lastGateThresholdDb = -130.0f;
     float lastInputVolumeDb = -100.0f;
     float lastOutputVolumeDb = -100.0f;
+
+public:
     int uiWidth = 1000; // message thread only; see getClampedUiWidth()
 
     std::atomic<bool> tunerNoSignal { true };
     std::atomic<bool> tunerActive { false };
     std::atomic<bool> tunerMuteOn { false };
     std::atomic<bool> tunerBufferReady { false };
+
+private:
     std::array<float, tunerRingSize> tunerRing {};
     int tunerRingIndex = 0;
 
+public:
     PitchDetector pitchDetector;
     juce::AudioBuffer<float> tunerBuffer;
 
+private:
     /** Audio thread: tuner capture of the raw input; may silence the block (tuner mute). */
     VEXA_AUDIO_THREAD void feedTuner (juce::AudioBuffer<float>& buffer);
 
@@ -145,7 +166,6 @@ public:
     */
     static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes);
 
-private:
     juce::ValueTree definedState (const juce::XmlElement& xml) const;
     void keepFiniteParameterValues (juce::ValueTree& state);
     void writeLiveParameterValues (juce::ValueTree& state) const;

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "JackProbe.h"
 #include "KorvelAudioProcessor.h"
+#include "../processor/KorvelAudioProcessorProbe.h"
 #include "SignalAnalysis.h"
 #include "StateChunk.h"
 
@@ -131,7 +132,7 @@ TEST (AudioPath, BypassedInputComesOutDelayedByTheReportedLatency)
     if (HasFatalFailure())
         return;
 
-    const int latency = KorvelAudioProcessor::latencyForSampleRate (48000.0);
+    const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (48000.0);
     constexpr int period = 256;
 
     // The dummy driver runs on a loaded machine: a stretch hit by a server-reported dropout may

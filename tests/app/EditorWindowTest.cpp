@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "JackProbe.h"
 #include "KorvelAudioProcessor.h"
+#include "../processor/KorvelAudioProcessorProbe.h"
 #include "SignalAnalysis.h"
 #include "StateChunk.h"
 
@@ -311,7 +312,7 @@ TEST_F (EditorWindow, FootswitchBypassesToTheDelayedInputAndTheLampGoesDark)
     probe.play (signal, frames);
     ASSERT_TRUE (probe.waitUntilDone (10000));
 
-    const int latency = KorvelAudioProcessor::latencyForSampleRate (48000.0);
+    const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (48000.0);
     const auto& left = probe.getRecording (0);
     int matching = 0, total = 0;
 

@@ -1,3 +1,4 @@
+#include "AmpEngineProbe.h"
 #include "AmpEngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,12 @@ TEST (AmpEngineBadInput, AStateGoneBadIsClearedAndOnlyOneBlockIsLost)
 
     auto x = pluckedSignal (rate, 24000, 0.5f);
     processInBlocks (*engine, x.data(), 12000, block);
-    engine->cabModel.state = std::numeric_limits<float>::quiet_NaN();
+    AmpEngineProbe::cabModel (*engine).state = std::numeric_limits<float>::quiet_NaN();
     processInBlocks (*engine, x.data() + 12000, 12000, block);
 
     for (int i = 0; i < 24000; ++i)
         ASSERT_TRUE (std::isfinite (x[(size_t) i])) << "sample " << i;
 
-    EXPECT_TRUE (std::isfinite (engine->cabModel.state));
+    EXPECT_TRUE (std::isfinite (AmpEngineProbe::cabModel (*engine).state));
     EXPECT_GT (peakOf (x.data() + 12000 + block, 12000 - block), 0.05f);
 }

@@ -1,4 +1,6 @@
+#include "AmpEngineProbe.h"
 #include "AmpEngineTestSupport.h"
+#include "AmpModelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +39,11 @@ bool hasNoTail (AmpEngine& engine, bool probeCabinet, int highBlock)
     if (probeCabinet)
     {
         juce::dsp::ProcessContextReplacing<float> context (block);
-        engine.convolution.process (context);
+        AmpEngineProbe::convolution (engine).process (context);
         return peakOf (zeros.data(), highBlock) == 0.0f;
     }
 
-    for (auto& band : engine.eqBands)
+    for (auto& band : AmpEngineProbe::eqBands (engine))
     {
         band.processBlock (block);
 
@@ -56,14 +58,14 @@ bool hasNoTail (AmpEngine& engine, bool probeCabinet, int highBlock)
 TEST_P (AmpEngineDrive, KnobMapsToDriveGain)
 {
     const auto c = GetParam();
-    EXPECT_NEAR (AmpEngine::driveDecibels (c.knob), c.decibels, 1.0e-4f);
+    EXPECT_NEAR (AmpEngineProbe::driveDecibels (c.knob), c.decibels, 1.0e-4f);
 
     auto engine = makeEngine();
     engine->prepare (48000.0, 64);
     engine->ampGain = c.knob;
     processConstant (*engine, 0.1f, 64, 64);
 
-    EXPECT_NEAR (engine->inputGain.getGainLinear(), std::pow (10.0f, c.decibels / 20.0f), 1.0e-5f * std::pow (10.0f, c.decibels / 20.0f));
+    EXPECT_NEAR (AmpEngineProbe::inputGain (*engine).getGainLinear(), std::pow (10.0f, c.decibels / 20.0f), 1.0e-5f * std::pow (10.0f, c.decibels / 20.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P (Law,
@@ -78,7 +80,7 @@ TEST_P (AmpEngineSoftClip, ShapesSamples)
 {
     const auto c = GetParam();
     float x = c.in, scratch = 0.0f;
-    AmpEngine::softClip (&x, &scratch, 1);
+    AmpEngineProbe::softClip (&x, &scratch, 1);
     EXPECT_NEAR (x, c.out, 2.0e-7f * std::max (1.0f, std::abs (c.out)));
 }
 
@@ -98,7 +100,7 @@ TEST (AmpEngineChain, SoftClipIsMonotonicAndBounded)
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = -2.0f + 0.001f * (float) i;
 
-    AmpEngine::softClip (x.data(), scratch.data(), (int) x.size());
+    AmpEngineProbe::softClip (x.data(), scratch.data(), (int) x.size());
 
     for (size_t i = 1; i < x.size(); ++i)
     {
@@ -117,7 +119,7 @@ TEST (AmpEngineChain, SilenceFadesOutThenClearsThenReturnsAtFullLevel)
 
     auto loud = pluckedSignal (rate, 24000);
     processInBlocks (*engine, loud.data(), (int) loud.size(), block);
-    ASSERT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
+    ASSERT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 1.0f);
 
     // Zeros: the detector's release holds the level up for a while, then the fade runs.
     std::vector<float> x ((size_t) block);
@@ -129,18 +131,18 @@ TEST (AmpEngineChain, SilenceFadesOutThenClearsThenReturnsAtFullLevel)
         std::fill (x.begin(), x.end(), 0.0f);
         processInBlocks (*engine, x.data(), block, block);
 
-        if (engine->silenceFade.getTargetValue() == 0.0f)
+        if (AmpEngineProbe::silenceFade (*engine).getTargetValue() == 0.0f)
             break;
     }
 
     EXPECT_GT (blocksUntilSilent, 0);
-    EXPECT_TRUE (engine->silenceFade.isSmoothing());
+    EXPECT_TRUE (AmpEngineProbe::silenceFade (*engine).isSmoothing());
 
     // While the fade ramps, the chain still runs and its output is faded.
     const int fadeSamples = (int) std::floor (0.05 * rate);
     int faded = block;
 
-    while (engine->silenceFade.isSmoothing())
+    while (AmpEngineProbe::silenceFade (*engine).isSmoothing())
     {
         std::fill (x.begin(), x.end(), 0.0f);
         processInBlocks (*engine, x.data(), block, block);
@@ -149,11 +151,11 @@ TEST (AmpEngineChain, SilenceFadesOutThenClearsThenReturnsAtFullLevel)
     }
 
     EXPECT_GE (faded, fadeSamples);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 0.0f);
 
     // Faded out: quiet blocks are cleared and the chain keeps its state.
-    const auto hiddenBefore = engine->ampModel.hidden;
-    float lastInputBefore = engine->ampModel.inputVector[0];
+    const auto hiddenBefore = AmpModelProbe::hidden (AmpEngineProbe::ampModel (*engine));
+    float lastInputBefore = AmpModelProbe::inputVector (AmpEngineProbe::ampModel (*engine))[0];
 
     for (int i = 0; i < 4; ++i)
     {
@@ -162,12 +164,12 @@ TEST (AmpEngineChain, SilenceFadesOutThenClearsThenReturnsAtFullLevel)
         EXPECT_EQ (peakOf (x.data(), block), 0.0f);
     }
 
-    EXPECT_EQ (std::memcmp (&hiddenBefore, &engine->ampModel.hidden, sizeof (hiddenBefore)), 0);
-    EXPECT_EQ (lastInputBefore, engine->ampModel.inputVector[0]);
+    EXPECT_EQ (std::memcmp (&hiddenBefore, &AmpModelProbe::hidden (AmpEngineProbe::ampModel (*engine)), sizeof (hiddenBefore)), 0);
+    EXPECT_EQ (lastInputBefore, AmpModelProbe::inputVector (AmpEngineProbe::ampModel (*engine))[0]);
 
     // An empty block counts as silent.
     processConstant (*engine, 0.5f, 0, block);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 0.0f);
 
     // The first loud block plays at full level at once.
     std::vector<float> tone ((size_t) block);
@@ -176,8 +178,8 @@ TEST (AmpEngineChain, SilenceFadesOutThenClearsThenReturnsAtFullLevel)
         tone[i] = 0.5f * (float) std::sin (0.05 * (double) i);
 
     processInBlocks (*engine, tone.data(), block, block);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
-    EXPECT_FALSE (engine->silenceFade.isSmoothing());
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 1.0f);
+    EXPECT_FALSE (AmpEngineProbe::silenceFade (*engine).isSmoothing());
     EXPECT_GT (peakOf (tone.data(), block), 0.01f);
 }
 
@@ -212,7 +214,7 @@ TEST (AmpEngineChain, SwitchingTheCabinetClearsThePathBeingLeft)
 
         if (c.switchOver && c.startWithCabinet)
         {
-            EXPECT_EQ (engine->cabModel.state, 0.0f);
+            EXPECT_EQ (AmpEngineProbe::cabModel (*engine).state, 0.0f);
         }
 
         // The path left behind has nothing ringing; the control without a switch does.
@@ -309,9 +311,9 @@ TEST (AmpEngineChain, LongRunsWithRandomBlocksNeverClearAResampledBlock)
         const int maxBlock = 512;
         auto engine = makeEngine();
         engine->prepare (rate, maxBlock);
-        ASSERT_TRUE (engine->needsResampling);
+        ASSERT_TRUE (AmpEngineProbe::needsResampling (*engine));
 
-        const int clearedInWarmUp = engine->modelRateAdapter.clearedBlocks;
+        const int clearedInWarmUp = AmpEngineProbe::modelRateAdapter (*engine).clearedBlocks;
         const int length = (int) (4.0 * rate);
         auto signal = pluckedSignal (rate, length, 0.6f);
 
@@ -331,8 +333,8 @@ TEST (AmpEngineChain, LongRunsWithRandomBlocksNeverClearAResampledBlock)
             ++blockIndex;
         }
 
-        EXPECT_EQ (engine->modelRateAdapter.clearedBlocks, clearedInWarmUp);
-        RecordProperty ("repeatedBlocks" + std::to_string ((int) rate), engine->modelRateAdapter.repeatedBlocks);
+        EXPECT_EQ (AmpEngineProbe::modelRateAdapter (*engine).clearedBlocks, clearedInWarmUp);
+        RecordProperty ("repeatedBlocks" + std::to_string ((int) rate), AmpEngineProbe::modelRateAdapter (*engine).repeatedBlocks);
         RecordProperty ("clearedInWarmUp" + std::to_string ((int) rate), clearedInWarmUp);
 
         for (int i = 0; i < length; ++i)
@@ -363,19 +365,19 @@ TEST (AmpEngineChain, LongSilenceLeavesNoDenormalsBehind)
     {
         std::fill (x.begin(), x.end(), 0.0f);
         processInBlocks (*engine, x.data(), 256, 256);
-        ASSERT_FALSE (isSubnormal (engine->levelDetector.getLevel())) << "block " << b;
+        ASSERT_FALSE (isSubnormal (AmpEngineProbe::levelDetector (*engine).getLevel())) << "block " << b;
 
         for (float v : x)
             ASSERT_FALSE (isSubnormal (v)) << "block " << b;
     }
 
-    EXPECT_LT (engine->levelDetector.getLevel(), AmpEngine::silenceThreshold);
+    EXPECT_LT (AmpEngineProbe::levelDetector (*engine).getLevel(), AmpEngineProbe::silenceThreshold);
 
     for (int k = 0; k < AmpModel::numCells; ++k)
     {
-        ASSERT_FALSE (isSubnormal (engine->ampModel.hidden[k]));
-        ASSERT_FALSE (isSubnormal (engine->ampModel.cell[k]));
+        ASSERT_FALSE (isSubnormal (AmpModelProbe::hidden (AmpEngineProbe::ampModel (*engine))[k]));
+        ASSERT_FALSE (isSubnormal (AmpModelProbe::cell (AmpEngineProbe::ampModel (*engine))[k]));
     }
 
-    EXPECT_FALSE (isSubnormal (engine->cabModel.state));
+    EXPECT_FALSE (isSubnormal (AmpEngineProbe::cabModel (*engine).state));
 }

@@ -1,4 +1,6 @@
+#include "AmpEngineProbe.h"
 #include "AmpEngineTestSupport.h"
+#include "AmpModelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +41,14 @@ TEST_P (AmpEngineWarmUp, RunsAQuarterSecondInWholeBlocks)
     auto engine = makeEngine();
     engine->prepare (c.sampleRate, c.blockSize);
 
-    EXPECT_EQ (engine->warmUpBlocks, c.expectedBlocks);
+    EXPECT_EQ (AmpEngineProbe::warmUpBlocks (*engine), c.expectedBlocks);
 
     // The warm-up leaves the chain ready for a fade-in from silence.
-    EXPECT_EQ (engine->levelDetector.getLevel(), 0.0f);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
-    EXPECT_FALSE (engine->silenceFade.isSmoothing());
-    EXPECT_EQ (engine->outputGain.getGainLinear(), 0.0f);
-    EXPECT_FALSE (engine->outputGain.isSmoothing());
+    EXPECT_EQ (AmpEngineProbe::levelDetector (*engine).getLevel(), 0.0f);
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 1.0f);
+    EXPECT_FALSE (AmpEngineProbe::silenceFade (*engine).isSmoothing());
+    EXPECT_EQ (AmpEngineProbe::outputGain (*engine).getGainLinear(), 0.0f);
+    EXPECT_FALSE (AmpEngineProbe::outputGain (*engine).isSmoothing());
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockCounts,
@@ -70,21 +72,21 @@ TEST_P (AmpEngineRates, DecidesOversamplingDelayAndResampling)
     auto engine = makeEngine();
     engine->prepare (c.sampleRate, 64);
 
-    ASSERT_NE (engine->oversampling, nullptr);
-    EXPECT_EQ ((int) engine->oversampling->getOversamplingFactor(), c.factor);
-    EXPECT_EQ (engine->needsResampling, c.resampling);
-    EXPECT_EQ ((int) engine->ampModel.cellHistory.size(), c.delay);
-    EXPECT_EQ ((int) engine->ampModel.hiddenHistory.size(), c.delay);
-    EXPECT_EQ (engine->ampModel.historyWriteIndex, c.delay - 1);
-    EXPECT_NEAR (engine->cabModel.step, c.cabinetStep, 1.0e-6f);
-    EXPECT_EQ (engine->cabModel.mix, 0.53f);
+    ASSERT_NE (AmpEngineProbe::oversampling (*engine), nullptr);
+    EXPECT_EQ ((int) AmpEngineProbe::oversampling (*engine)->getOversamplingFactor(), c.factor);
+    EXPECT_EQ (AmpEngineProbe::needsResampling (*engine), c.resampling);
+    EXPECT_EQ ((int) AmpModelProbe::cellHistory (AmpEngineProbe::ampModel (*engine)).size(), c.delay);
+    EXPECT_EQ ((int) AmpModelProbe::hiddenHistory (AmpEngineProbe::ampModel (*engine)).size(), c.delay);
+    EXPECT_EQ (AmpModelProbe::historyWriteIndex (AmpEngineProbe::ampModel (*engine)), c.delay - 1);
+    EXPECT_NEAR (AmpEngineProbe::cabModel (*engine).step, c.cabinetStep, 1.0e-6f);
+    EXPECT_EQ (AmpEngineProbe::cabModel (*engine).mix, 0.53f);
 
-    ASSERT_EQ (engine->modelRateAdapter.upResamplers.size(), 1);
-    ASSERT_EQ (engine->modelRateAdapter.downResamplers.size(), 1);
-    EXPECT_NEAR (engine->modelRateAdapter.upResamplers[0]->getRatio(), c.ratio, 1.0e-7);
-    EXPECT_NEAR (engine->modelRateAdapter.downResamplers[0]->getRatio(), 1.0 / c.ratio, 1.0e-7);
-    EXPECT_GE (engine->modelRateAdapter.upBuffer.getNumSamples(), 20 * c.factor * 64);
-    EXPECT_EQ ((int) engine->softClipScratch.size(), c.factor * 64);
+    ASSERT_EQ (AmpEngineProbe::modelRateAdapter (*engine).upResamplers.size(), 1);
+    ASSERT_EQ (AmpEngineProbe::modelRateAdapter (*engine).downResamplers.size(), 1);
+    EXPECT_NEAR (AmpEngineProbe::modelRateAdapter (*engine).upResamplers[0]->getRatio(), c.ratio, 1.0e-7);
+    EXPECT_NEAR (AmpEngineProbe::modelRateAdapter (*engine).downResamplers[0]->getRatio(), 1.0 / c.ratio, 1.0e-7);
+    EXPECT_GE (AmpEngineProbe::modelRateAdapter (*engine).upBuffer.getNumSamples(), 20 * c.factor * 64);
+    EXPECT_EQ ((int) AmpEngineProbe::softClipScratch (*engine).size(), c.factor * 64);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates,
@@ -108,14 +110,14 @@ TEST (AmpEngineLifecycle, FirstBlockFadesInToTheTrimGainOverFifteenHundredthsOfA
         auto signal = pluckedSignal (rate, rampSamples + block);
 
         processInBlocks (*engine, signal.data(), rampSamples - 1, block);
-        EXPECT_TRUE (engine->outputGain.isSmoothing());
+        EXPECT_TRUE (AmpEngineProbe::outputGain (*engine).isSmoothing());
 
         // It starts at silence: the first sample gets one ramp step of the trim gain.
         EXPECT_LT (std::abs (signal[0]), 1.5f / (float) rampSamples);
 
         processInBlocks (*engine, signal.data() + rampSamples - 1, 1, block);
-        EXPECT_FALSE (engine->outputGain.isSmoothing());
-        EXPECT_NEAR (engine->outputGain.getGainLinear(), 1.4125375f, 1.0e-6f);
+        EXPECT_FALSE (AmpEngineProbe::outputGain (*engine).isSmoothing());
+        EXPECT_NEAR (AmpEngineProbe::outputGain (*engine).getGainLinear(), 1.4125375f, 1.0e-6f);
 
         // Early output is held down against the same signal a little later.
         const float early = peakOf (signal.data(), rampSamples / 10);
@@ -131,7 +133,7 @@ TEST (AmpEngineLifecycle, ActiveCabinetStateFollowsTheSwitchAtTheEndOfPrepare)
         auto engine = makeEngine();
         engine->cabOn = cab;
         engine->prepare (48000.0, 256);
-        EXPECT_EQ (engine->activeCabOn, cab);
+        EXPECT_EQ (AmpEngineProbe::activeCabOn (*engine), cab);
     }
 }
 
@@ -141,8 +143,8 @@ TEST (AmpEngineLifecycle, ProcessAfterResetSkipsTheOversampledStagesAndStaysSafe
     engine->prepare (44100.0, 256);
     engine->reset();
 
-    EXPECT_FALSE (engine->isPrepared());
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
+    EXPECT_FALSE (AmpEngineProbe::isPrepared (*engine));
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 0.0f);
 
     // Below the silence threshold: silent at once.
     std::vector<float> quiet (256, 1.0e-8f);
@@ -152,15 +154,15 @@ TEST (AmpEngineLifecycle, ProcessAfterResetSkipsTheOversampledStagesAndStaysSafe
     // A loud block sets the fade to full at once; nothing past the drive needs the stage.
     auto loud = pluckedSignal (44100.0, 256);
     processInBlocks (*engine, loud.data(), 256, 256);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 1.0f);
-    EXPECT_FALSE (engine->silenceFade.isSmoothing());
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 1.0f);
+    EXPECT_FALSE (AmpEngineProbe::silenceFade (*engine).isSmoothing());
 
     for (float v : loud)
         ASSERT_TRUE (std::isfinite (v));
 
     // The next prepare brings the whole chain back.
     engine->prepare (44100.0, 256);
-    EXPECT_TRUE (engine->isPrepared());
+    EXPECT_TRUE (AmpEngineProbe::isPrepared (*engine));
     auto again = pluckedSignal (44100.0, 4096);
     processInBlocks (*engine, again.data(), 4096, 256);
     EXPECT_GT (peakOf (again.data(), 4096), 0.0f);
@@ -176,20 +178,20 @@ TEST (AmpEngineLifecycle, ResetClearsStateAndZeroesTheSilenceFade)
     engine->cabOn = false;
     engine->reset();
 
-    EXPECT_EQ (engine->oversampling, nullptr);
-    EXPECT_EQ (engine->cabModel.state, 0.0f);
-    EXPECT_EQ (engine->levelDetector.getLevel(), 0.0f);
-    EXPECT_EQ (engine->silenceFade.getCurrentValue(), 0.0f);
-    EXPECT_EQ (engine->silenceFade.getTargetValue(), 0.0f);
-    EXPECT_FALSE (engine->inputGain.isSmoothing());
-    EXPECT_FALSE (engine->outputGain.isSmoothing());
-    EXPECT_FALSE (engine->modelRateAdapter.leftoverPending);
-    EXPECT_FALSE (engine->activeCabOn);
+    EXPECT_EQ (AmpEngineProbe::oversampling (*engine), nullptr);
+    EXPECT_EQ (AmpEngineProbe::cabModel (*engine).state, 0.0f);
+    EXPECT_EQ (AmpEngineProbe::levelDetector (*engine).getLevel(), 0.0f);
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), 0.0f);
+    EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getTargetValue(), 0.0f);
+    EXPECT_FALSE (AmpEngineProbe::inputGain (*engine).isSmoothing());
+    EXPECT_FALSE (AmpEngineProbe::outputGain (*engine).isSmoothing());
+    EXPECT_FALSE (AmpEngineProbe::modelRateAdapter (*engine).leftoverPending);
+    EXPECT_FALSE (AmpEngineProbe::activeCabOn (*engine));
 
     for (int k = 0; k < AmpModel::numCells; ++k)
     {
-        ASSERT_EQ (engine->ampModel.hidden[k], 0.0f);
-        ASSERT_EQ (engine->ampModel.cell[k], 0.0f);
+        ASSERT_EQ (AmpModelProbe::hidden (AmpEngineProbe::ampModel (*engine))[k], 0.0f);
+        ASSERT_EQ (AmpModelProbe::cell (AmpEngineProbe::ampModel (*engine))[k], 0.0f);
     }
 }
 

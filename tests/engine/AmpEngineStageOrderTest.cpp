@@ -1,3 +1,4 @@
+#include "AmpEngineProbe.h"
 #include "AmpEngineTestSupport.h"
 #include "ToneAnalysis.h"
 
@@ -66,8 +67,8 @@ TEST (AmpEngineStageOrder, SilenceIsJudgedOnTheInputBeforeTheDrive)
         auto x = sine (440.0, 48000.0, 24000, c.amplitude);
         processInBlocks (*engine, x.data(), (int) x.size(), 256);
 
-        EXPECT_EQ (engine->silenceFade.getTargetValue(), c.silent ? 0.0f : 1.0f);
-        EXPECT_EQ (engine->silenceFade.getCurrentValue(), c.silent ? 0.0f : 1.0f);
+        EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getTargetValue(), c.silent ? 0.0f : 1.0f);
+        EXPECT_EQ (AmpEngineProbe::silenceFade (*engine).getCurrentValue(), c.silent ? 0.0f : 1.0f);
     }
 }
 

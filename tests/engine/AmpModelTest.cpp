@@ -1,5 +1,8 @@
 #include "AmpEngine.h"
+#include "AmpEngineProbe.h"
 #include "AmpModel.h"
+#include "AmpModelProbe.h"
+#include "CabModelProbe.h"
 #include "AmpModelReference.h"
 #include "EmbeddedText.h"
 
@@ -206,16 +209,16 @@ TEST (AmpModelWeights, StoredGateBlocksMapToMemoryOrder)
         for (int k : { 0, 5, 47 })
         {
             const auto r = c.storedBlock * 48 + k;
-            EXPECT_EQ (m->inputWeights[(size_t) c.gate][k], (float) r) << "gate " << c.gate << " cell " << k;
-            EXPECT_EQ (m->gateBias[(size_t) c.gate][k], (float) r + 1000.0f);
+            EXPECT_EQ (AmpModelProbe::inputWeights (*m)[(size_t) c.gate][k], (float) r) << "gate " << c.gate << " cell " << k;
+            EXPECT_EQ (AmpModelProbe::gateBias (*m)[(size_t) c.gate][k], (float) r + 1000.0f);
             for (int j : { 0, 17, 47 })
-                EXPECT_EQ (m->recurrentWeights[(size_t) c.gate][(size_t) j][k], (float) (r * 100 + j)) << "row " << j;
+                EXPECT_EQ (AmpModelProbe::recurrentWeights (*m)[(size_t) c.gate][(size_t) j][k], (float) (r * 100 + j)) << "row " << j;
         }
     }
 
-    EXPECT_EQ (m->denseWeights[0], 0.0f);
-    EXPECT_EQ (m->denseWeights[47], -47.0f);
-    EXPECT_EQ (m->denseBias, 0.25f);
+    EXPECT_EQ (AmpModelProbe::denseWeights (*m)[0], 0.0f);
+    EXPECT_EQ (AmpModelProbe::denseWeights (*m)[47], -47.0f);
+    EXPECT_EQ (AmpModelProbe::denseBias (*m), 0.25f);
 }
 
 TEST (AmpModelWeights, MissingOrWrongKindThrows)
@@ -243,13 +246,13 @@ TEST (AmpModelState, ShiftDelayedStates)
         history[(size_t) e][7] = (float) (e + 1);
 
     AmpModel::CellVector target;
-    AmpModel::shiftDelayedStates (history, target, 2);
+    AmpModelProbe::shiftDelayedStates (history, target, 2);
     EXPECT_EQ (target[7], 1.0f);
     EXPECT_EQ (history[0][7], 2.0f);
     EXPECT_EQ (history[1][7], 3.0f);
     EXPECT_EQ (history[2][7], 3.0f);
 
-    AmpModel::shiftDelayedStates (history, target, 0);
+    AmpModelProbe::shiftDelayedStates (history, target, 0);
     EXPECT_EQ (target[7], 2.0f);
     EXPECT_EQ (history[0][7], 2.0f);
 }
@@ -262,20 +265,20 @@ TEST (AmpModelState, StorageIsAlignedForTheWidestVectors)
 
     auto engine = std::make_unique<AmpEngine>();
     auto model = std::make_unique<AmpModel>();
-    for (auto* m : { &engine->ampModel, model.get() })
+    for (auto* m : { &AmpEngineProbe::ampModel (*engine), model.get() })
     {
         m->prepare (3);
-        for (const auto* v : { &m->hidden, &m->cell, &m->denseWeights, &m->inputWeights[1], &m->gateBias[3], &m->gates[2], &m->recurrentWeights[2][47] })
+        for (const auto* v : { &AmpModelProbe::hidden (*m), &AmpModelProbe::cell (*m), &AmpModelProbe::denseWeights (*m), &AmpModelProbe::inputWeights (*m)[1], &AmpModelProbe::gateBias (*m)[3], &AmpModelProbe::gates (*m)[2], &AmpModelProbe::recurrentWeights (*m)[2][47] })
             EXPECT_TRUE (aligned (v));
-        for (const auto& v : m->cellHistory)
+        for (const auto& v : AmpModelProbe::cellHistory (*m))
             EXPECT_TRUE (aligned (&v));
-        for (const auto& v : m->hiddenHistory)
+        for (const auto& v : AmpModelProbe::hiddenHistory (*m))
             EXPECT_TRUE (aligned (&v));
     }
 
     auto cab = std::make_unique<CabModel>();
-    for (const auto* c : { &engine->cabModel, cab.get() })
-        for (const float* p : { c->layer1Outputs, c->layer1Bias, c->layer1Kernel[1], c->tanh1Outputs, c->layer2Outputs, c->layer2Bias, c->layer2Kernel[15], c->tanh2Outputs, c->layer3Weights })
+    for (auto* c : { &AmpEngineProbe::cabModel (*engine), cab.get() })
+        for (const float* p : { CabModelProbe::layer1Outputs (*c), CabModelProbe::layer1Bias (*c), CabModelProbe::layer1Kernel (*c)[1], CabModelProbe::tanh1Outputs (*c), CabModelProbe::layer2Outputs (*c), CabModelProbe::layer2Bias (*c), CabModelProbe::layer2Kernel (*c)[15], CabModelProbe::tanh2Outputs (*c), CabModelProbe::layer3Weights (*c) })
             EXPECT_TRUE (aligned (p));
 }
 
@@ -289,24 +292,24 @@ TEST (AmpModelState, PrepareSizesAndClearsHistories)
         auto x = testSignal (64);
         m->process (x.data(), x.data(), 64);
         m->prepare (d);
-        EXPECT_EQ (m->historyWriteIndex, d - 1);
-        ASSERT_EQ (m->cellHistory.size(), (size_t) d);
-        ASSERT_EQ (m->hiddenHistory.size(), (size_t) d);
+        EXPECT_EQ (AmpModelProbe::historyWriteIndex (*m), d - 1);
+        ASSERT_EQ (AmpModelProbe::cellHistory (*m).size(), (size_t) d);
+        ASSERT_EQ (AmpModelProbe::hiddenHistory (*m).size(), (size_t) d);
         for (int k = 0; k < 48; ++k)
         {
-            EXPECT_EQ (m->hidden[k], 0.0f);
-            EXPECT_EQ (m->cell[k], 0.0f);
+            EXPECT_EQ (AmpModelProbe::hidden (*m)[k], 0.0f);
+            EXPECT_EQ (AmpModelProbe::cell (*m)[k], 0.0f);
             for (int e = 0; e < d; ++e)
-                EXPECT_EQ (m->cellHistory[(size_t) e][k] + m->hiddenHistory[(size_t) e][k], 0.0f);
+                EXPECT_EQ (AmpModelProbe::cellHistory (*m)[(size_t) e][k] + AmpModelProbe::hiddenHistory (*m)[(size_t) e][k], 0.0f);
         }
     }
 
     auto x = testSignal (64);
     m->process (x.data(), x.data(), 64);
     m->reset();
-    EXPECT_EQ (m->hiddenHistory.size(), 2u);
-    EXPECT_EQ (m->hidden[3], 0.0f);
-    EXPECT_EQ (m->cellHistory[1][3], 0.0f);
+    EXPECT_EQ (AmpModelProbe::hiddenHistory (*m).size(), 2u);
+    EXPECT_EQ (AmpModelProbe::hidden (*m)[3], 0.0f);
+    EXPECT_EQ (AmpModelProbe::cellHistory (*m)[1][3], 0.0f);
 }
 
 TEST (AmpModelProcess, ZeroWeightsPassTheInput)
@@ -321,10 +324,10 @@ TEST (AmpModelProcess, ZeroWeightsPassTheInput)
             std::vector<float> y (x.size());
             m.process (x.data(), y.data(), (int) x.size());
             EXPECT_EQ (y, x) << CpuFeatures::nameOf (path) << " d " << d;
-            EXPECT_EQ (m.gates[AmpModel::forgetGate][11], 0.5f);
-            EXPECT_EQ (m.gates[AmpModel::outputGate][40], 0.5f);
-            EXPECT_EQ (m.cell[20], 0.0f);
-            EXPECT_EQ (m.denseOutput[0], 0.0f);
+            EXPECT_EQ (AmpModelProbe::gates (m)[AmpModel::forgetGate][11], 0.5f);
+            EXPECT_EQ (AmpModelProbe::gates (m)[AmpModel::outputGate][40], 0.5f);
+            EXPECT_EQ (AmpModelProbe::cell (m)[20], 0.0f);
+            EXPECT_EQ (AmpModelProbe::denseOutput (m)[0], 0.0f);
         }
 }
 
@@ -333,11 +336,11 @@ TEST (AmpModelProcess, CountZeroChangesNothing)
     auto m = makeModel (makeRandomAmpDocument (9), AmpModel::Path::automatic, 1);
     auto x = testSignal (50);
     m->process (x.data(), x.data(), 50);
-    const auto hidden = m->hidden;
+    const auto hidden = AmpModelProbe::hidden (*m);
     float sample = 0.3f;
     m->process (&sample, &sample, 0);
     EXPECT_EQ (sample, 0.3f);
-    EXPECT_EQ (std::memcmp (&hidden, &m->hidden, sizeof (hidden)), 0);
+    EXPECT_EQ (std::memcmp (&hidden, &AmpModelProbe::hidden (*m), sizeof (hidden)), 0);
 }
 
 TEST (AmpModelProcess, BlockEqualsSampleBySample)
@@ -510,8 +513,8 @@ TEST (AmpModelProcess, VectorPathsAgree)
                 // integrate to large values, so theirs is a relative bound.
                 for (int k = 0; k < 48; ++k)
                 {
-                    EXPECT_NEAR (vector->hidden[k], sse->hidden[k], 1.0e-6) << where << " hidden " << k;
-                    EXPECT_NEAR (vector->cell[k], sse->cell[k], 1.0e-6 * (1.0 + std::abs (sse->cell[k]))) << where << " cell " << k;
+                    EXPECT_NEAR (AmpModelProbe::hidden (*vector)[k], AmpModelProbe::hidden (*sse)[k], 1.0e-6) << where << " hidden " << k;
+                    EXPECT_NEAR (AmpModelProbe::cell (*vector)[k], AmpModelProbe::cell (*sse)[k], 1.0e-6 * (1.0 + std::abs (AmpModelProbe::cell (*sse)[k]))) << where << " cell " << k;
                 }
                 RecordProperty ("worst " + where, juce::String (worst, 3, true).toStdString());
             }
@@ -536,8 +539,8 @@ TEST (AmpModelProcess, SilenceAfterABurstHasNoDenormals)
             ASSERT_TRUE (normalOrZero (v)) << CpuFeatures::nameOf (path);
         for (int k = 0; k < 48; ++k)
         {
-            EXPECT_TRUE (normalOrZero (m->hidden[k])) << CpuFeatures::nameOf (path) << " hidden " << k << " " << m->hidden[k];
-            EXPECT_TRUE (normalOrZero (m->cell[k])) << CpuFeatures::nameOf (path) << " cell " << k;
+            EXPECT_TRUE (normalOrZero (AmpModelProbe::hidden (*m)[k])) << CpuFeatures::nameOf (path) << " hidden " << k << " " << AmpModelProbe::hidden (*m)[k];
+            EXPECT_TRUE (normalOrZero (AmpModelProbe::cell (*m)[k])) << CpuFeatures::nameOf (path) << " cell " << k;
         }
     }
 }

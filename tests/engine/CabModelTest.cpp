@@ -1,4 +1,5 @@
 #include "CabModel.h"
+#include "CabModelProbe.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -37,15 +38,15 @@ struct Loaded
     bool layer1, layer2, layer3;
 };
 
-Loaded whatLoaded (const CabModel& m)
+Loaded whatLoaded (CabModel& m)
 {
     const auto weight = [] (float base, int index)
     { return base + 0.001f * (float) index; };
     const auto bias = [] (float base, int j)
     { return -base - 0.01f * (float) j; };
-    return { m.layer1Kernel[1][15] == weight (0.1f, 31) && m.layer1Bias[3] == bias (0.1f, 3),
-             m.layer2Kernel[15][0] == weight (0.2f, 240) && m.layer2Bias[15] == bias (0.2f, 15),
-             m.layer3Weights[15] == weight (0.3f, 15) && m.layer3Bias == bias (0.3f, 0) };
+    return { CabModelProbe::layer1Kernel (m)[1][15] == weight (0.1f, 31) && CabModelProbe::layer1Bias (m)[3] == bias (0.1f, 3),
+             CabModelProbe::layer2Kernel (m)[15][0] == weight (0.2f, 240) && CabModelProbe::layer2Bias (m)[15] == bias (0.2f, 15),
+             CabModelProbe::layer3Weights (m)[15] == weight (0.3f, 15) && CabModelProbe::layer3Bias (m) == bias (0.3f, 0) };
 }
 
 // The vector codes this CPU can run; every processing test covers each of them.
@@ -213,15 +214,15 @@ TEST (CabModelProcess, IntegratesTheNetworkOutput)
         // Only the last bias set: o is that bias at every sample, y grows by o * step.
         CabModel m;
         m.setPath (path);
-        m.layer3Bias = 0.1f;
+        CabModelProbe::layer3Bias (m) = 0.1f;
         m.step = 0.5f;
         m.mix = 0.53f;
         EXPECT_FLOAT_EQ (m.processSample (1.0f), 1.0f + (0.05f - 1.0f) * 0.53f) << CpuFeatures::nameOf (path);
         EXPECT_FLOAT_EQ (m.state, 0.05f) << CpuFeatures::nameOf (path);
         m.processSample (1.0f);
         EXPECT_FLOAT_EQ (m.state, 0.1f) << CpuFeatures::nameOf (path);
-        EXPECT_EQ (m.lastOutput[3], 0.1f) << CpuFeatures::nameOf (path);
-        EXPECT_EQ (m.inputVector[1], 0.05f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (CabModelProbe::lastOutput (m)[3], 0.1f) << CpuFeatures::nameOf (path);
+        EXPECT_EQ (CabModelProbe::inputVector (m)[1], 0.05f) << CpuFeatures::nameOf (path);
     }
 }
 
@@ -244,31 +245,31 @@ TEST (CabModelProcess, LayerMembersShowTheStep)
             const auto out = m.processSample (x);
             const auto where = std::string (CpuFeatures::nameOf (path)) + " x " + std::to_string (x);
 
-            EXPECT_EQ (m.inputVector[0], x) << where;
-            EXPECT_EQ (m.inputVector[1], y) << where;
-            EXPECT_EQ (m.inputVector[2], 0.0f) << where;
-            EXPECT_EQ (m.inputVector[3], 0.0f) << where;
+            EXPECT_EQ (CabModelProbe::inputVector (m)[0], x) << where;
+            EXPECT_EQ (CabModelProbe::inputVector (m)[1], y) << where;
+            EXPECT_EQ (CabModelProbe::inputVector (m)[2], 0.0f) << where;
+            EXPECT_EQ (CabModelProbe::inputVector (m)[3], 0.0f) << where;
 
-            double o = m.layer3Bias;
+            double o = CabModelProbe::layer3Bias (m);
             for (int j = 0; j < 16; ++j)
             {
-                const auto pre1 = (double) m.layer1Bias[j] + (double) m.layer1Kernel[0][j] * x + (double) m.layer1Kernel[1][j] * y;
-                EXPECT_NEAR (m.layer1Outputs[j], pre1, 1.0e-6) << where << " unit " << j;
-                EXPECT_NEAR (m.tanh1Outputs[j], fastTanh (m.layer1Outputs[j]), 1.0e-6) << where << " unit " << j;
+                const auto pre1 = (double) CabModelProbe::layer1Bias (m)[j] + (double) CabModelProbe::layer1Kernel (m)[0][j] * x + (double) CabModelProbe::layer1Kernel (m)[1][j] * y;
+                EXPECT_NEAR (CabModelProbe::layer1Outputs (m)[j], pre1, 1.0e-6) << where << " unit " << j;
+                EXPECT_NEAR (CabModelProbe::tanh1Outputs (m)[j], fastTanh (CabModelProbe::layer1Outputs (m)[j]), 1.0e-6) << where << " unit " << j;
 
-                double pre2 = m.layer2Bias[j];
+                double pre2 = CabModelProbe::layer2Bias (m)[j];
                 for (int i = 0; i < 16; ++i)
-                    pre2 += (double) m.layer2Kernel[i][j] * m.tanh1Outputs[i];
-                EXPECT_NEAR (m.layer2Outputs[j], pre2, 1.0e-5) << where << " unit " << j;
-                EXPECT_NEAR (m.tanh2Outputs[j], fastTanh (m.layer2Outputs[j]), 1.0e-6) << where << " unit " << j;
+                    pre2 += (double) CabModelProbe::layer2Kernel (m)[i][j] * CabModelProbe::tanh1Outputs (m)[i];
+                EXPECT_NEAR (CabModelProbe::layer2Outputs (m)[j], pre2, 1.0e-5) << where << " unit " << j;
+                EXPECT_NEAR (CabModelProbe::tanh2Outputs (m)[j], fastTanh (CabModelProbe::layer2Outputs (m)[j]), 1.0e-6) << where << " unit " << j;
 
-                o += (double) m.layer3Weights[j] * m.tanh2Outputs[j];
+                o += (double) CabModelProbe::layer3Weights (m)[j] * CabModelProbe::tanh2Outputs (m)[j];
             }
 
             for (int lane = 0; lane < 4; ++lane)
             {
-                EXPECT_NEAR (m.lastOutput[lane], o, 1.0e-5) << where;
-                EXPECT_EQ (m.layer3Output[lane], m.lastOutput[0]) << where;
+                EXPECT_NEAR (CabModelProbe::lastOutput (m)[lane], o, 1.0e-5) << where;
+                EXPECT_EQ (CabModelProbe::layer3Output (m)[lane], CabModelProbe::lastOutput (m)[0]) << where;
             }
             EXPECT_NEAR (m.state, y + o * 0.5, 1.0e-5) << where;
             EXPECT_NEAR (out, x + (m.state - x) * 0.53, 1.0e-6) << where;

@@ -8,6 +8,7 @@
 
 #include "BoundedXmlReader.h"
 #include "KorvelAudioProcessor.h"
+#include "../processor/KorvelAudioProcessorProbe.h"
 #include "StandaloneSettingsFiles.h"
 #include "WebsiteNews.h"
 
@@ -273,7 +274,7 @@ int main (int argc, char** argv)
                  juce::MemoryBlock saved;
                  processor.getStateInformation (saved);
 
-                 if (KorvelAudioProcessor::readStateText (saved.getData(), (int) saved.getSize()) == nullptr)
+                 if (KorvelAudioProcessorProbe::readStateText (saved.getData(), (int) saved.getSize()) == nullptr)
                      fail ("state chunk", "the saved state does not read back", text); });
     }
 

@@ -110,10 +110,10 @@ TEST (ChainLatency, MeasuredDelayStaysWithinTwoSamplesOfTheRecordedFigures)
     for (const auto& c : cases)
     {
         const auto m = measureChainDelay (c.rate);
-        std::cout << "rate " << c.rate << ": reported " << KorvelAudioProcessor::latencyForSampleRate (c.rate) << ", measured " << m.delay
+        std::cout << "rate " << c.rate << ": reported " << KorvelAudioProcessorProbe::latencyForSampleRate (c.rate) << ", measured " << m.delay
                   << " (largest lobe at " << m.largestLobe << ", envelope peak " << m.peak << " times its mean)" << std::endl;
 
-        EXPECT_EQ (KorvelAudioProcessor::latencyForSampleRate (c.rate), c.reported);
+        EXPECT_EQ (KorvelAudioProcessorProbe::latencyForSampleRate (c.rate), c.reported);
         EXPECT_LE (std::abs (m.delay - c.measured), 2) << c.rate;
         EXPECT_GT (m.peak, 3.0f) << "no clear arrival at " << c.rate;
 

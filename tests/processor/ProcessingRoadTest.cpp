@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "../engine/AmpEngineProbe.h"
 
 using namespace ProcessorTestSupport;
 
@@ -62,7 +63,7 @@ TEST (ProcessingRoad, OneInputFeedsBothOutputsThroughTheLeftEngineWithoutTheMono
 
     expectChannelEquals (output, 0, expected);
     expectChannelEquals (output, 1, expected);
-    EXPECT_EQ (p->rightEngine->levelDetector.getLevel(), 0.0f); // the right engine never ran
+    EXPECT_EQ (AmpEngineProbe::levelDetector (*p->rightEngine).getLevel(), 0.0f); // the right engine never ran
 }
 
 TEST (ProcessingRoad, TwoInputsInMonoProcessTheSumAtMinusSixDb)
@@ -93,7 +94,7 @@ TEST (ProcessingRoad, TwoInputsInStereoUseOneEnginePerChannel)
 
     expectChannelEquals (output, 0, expectedChannel (channelOf (input, 0)));
     expectChannelEquals (output, 1, expectedChannel (channelOf (input, 1)));
-    EXPECT_GT (p->rightEngine->levelDetector.getLevel(), 0.0f);
+    EXPECT_GT (AmpEngineProbe::levelDetector (*p->rightEngine).getLevel(), 0.0f);
 }
 
 TEST (ProcessingRoad, FirstBlockFadesInAndPeaksAreRaised)
@@ -112,8 +113,8 @@ TEST (ProcessingRoad, FirstBlockFadesInAndPeaksAreRaised)
     EXPECT_FLOAT_EQ (p->gateLevel.load(), p->inputLevel.load()); // gate off
     EXPECT_EQ (host.getSample (0, 0), 0.0f);
     EXPECT_FLOAT_EQ (p->outputLevel.load(), host.getMagnitude (0, block));
-    EXPECT_EQ (p->lastInputVolumeDb, 0.0f);
-    EXPECT_EQ (p->lastOutputVolumeDb, 0.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastInputVolumeDb (*p), 0.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastOutputVolumeDb (*p), 0.0f);
 
     // Peaks only rise until the editor takes them.
     p->inputLevel = 0.9f;
@@ -147,12 +148,12 @@ TEST (ProcessingRoad, GateThresholdIsTakenOnlyWhileTheGateRuns)
     auto host = noise (2, block, 5);
 
     process (*p, host);
-    EXPECT_EQ (p->lastGateThresholdDb, -130.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastGateThresholdDb (*p), -130.0f);
 
     setParameter (*p, ParameterIDs::gateEnable, 1.0f);
     host = noise (2, block, 6);
     process (*p, host);
-    EXPECT_EQ (p->lastGateThresholdDb, -40.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastGateThresholdDb (*p), -40.0f);
 }
 
 TEST (ProcessingRoad, ClosedGateSilencesQuietInputAndGateLevelShowsIt)
@@ -181,15 +182,15 @@ TEST (ProcessingRoad, CabinetSwitchReachesBothEnginesAlsoInMono)
     setParameter (*p, ParameterIDs::cabOn, 0.0f);
     host = noise (2, block, 10);
     process (*p, host);
-    EXPECT_FALSE (p->lastCabOn);
+    EXPECT_FALSE (KorvelAudioProcessorProbe::lastCabOn (*p));
     EXPECT_FALSE (p->leftEngine->cabOn);
     EXPECT_FALSE (p->rightEngine->cabOn);
 
     p->monoOn = false;
     host = noise (2, block, 11);
     process (*p, host);
-    EXPECT_FALSE (p->leftEngine->activeCabOn);
-    EXPECT_FALSE (p->rightEngine->activeCabOn);
+    EXPECT_FALSE (AmpEngineProbe::activeCabOn (*p->leftEngine));
+    EXPECT_FALSE (AmpEngineProbe::activeCabOn (*p->rightEngine));
 }
 
 TEST (ProcessingRoad, BypassFadesForPointTwoSecondsThenPlaysTheInputDelayedByTheLatency)
@@ -256,8 +257,8 @@ TEST (ProcessingRoad, BypassFadesForPointTwoSecondsThenPlaysTheInputDelayedByThe
         }
     }
 
-    EXPECT_EQ (p->wetGain.getCurrentValue(), 0.0f);
-    EXPECT_EQ (p->dryGain.getCurrentValue(), 1.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::wetGain (*p).getCurrentValue(), 0.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::dryGain (*p).getCurrentValue(), 1.0f);
 
     // Fully bypassed from the very first sample: the unscaled input, delayed exactly.
     const float levelsBefore[] = { p->inputLevel.load(), p->gateLevel.load(), p->outputLevel.load() };
@@ -286,8 +287,8 @@ TEST (ProcessingRoad, BypassFadesForPointTwoSecondsThenPlaysTheInputDelayedByThe
     for (int c = 0; c < 2; ++c)
         EXPECT_NEAR (host.getSample (c, 0), (1.0f - 1.0f / 9600.0f) * input.getSample (c, end - latency), 2e-4f);
 
-    EXPECT_GT (p->wetGain.getCurrentValue(), 0.0f);
-    EXPECT_LT (p->wetGain.getCurrentValue(), 1.0f);
+    EXPECT_GT (KorvelAudioProcessorProbe::wetGain (*p).getCurrentValue(), 0.0f);
+    EXPECT_LT (KorvelAudioProcessorProbe::wetGain (*p).getCurrentValue(), 1.0f);
 }
 
 TEST (ProcessingRoad, FullBypassRightAfterPrepareStillPlaysTheLatestInput)

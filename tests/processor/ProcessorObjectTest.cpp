@@ -26,7 +26,7 @@ TEST (ProcessorObject, LatencyTableWithItsTolerance)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (KorvelAudioProcessor::latencyForSampleRate (c.rate), c.latency) << c.rate;
+        EXPECT_EQ (KorvelAudioProcessorProbe::latencyForSampleRate (c.rate), c.latency) << c.rate;
 }
 
 TEST (ProcessorObject, ReportsTheLatencyOfEachPreparedRateAndMatchesTheDryDelay)
@@ -37,9 +37,9 @@ TEST (ProcessorObject, ReportsTheLatencyOfEachPreparedRateAndMatchesTheDryDelay)
     for (const double rate : { 48000.0, 22050.0, 192000.0, 44100.0 })
     {
         prepare (*processor, rate, 256);
-        const int latency = KorvelAudioProcessor::latencyForSampleRate (rate);
+        const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (rate);
         EXPECT_EQ (processor->getLatencySamples(), latency) << rate;
-        EXPECT_EQ (processor->dryDelay.getDelay(), (float) latency) << rate;
+        EXPECT_EQ (KorvelAudioProcessorProbe::dryDelay (*processor).getDelay(), (float) latency) << rate;
     }
 }
 
@@ -98,11 +98,11 @@ TEST (ProcessorObject, ConstructionState)
     EXPECT_EQ (p.tunerBuffer.getNumChannels(), 1);
     EXPECT_EQ (p.tunerBuffer.getNumSamples(), 2048);
     EXPECT_EQ (p.pitchDetector.sampleRate, 44100.0f);
-    EXPECT_EQ (p.lastGateThresholdDb, -130.0f);
-    EXPECT_EQ (p.lastInputVolumeDb, -100.0f);
-    EXPECT_EQ (p.lastOutputVolumeDb, -100.0f);
-    EXPECT_EQ (p.dryGain.getCurrentValue(), 0.0f);
-    EXPECT_EQ (p.wetGain.getCurrentValue(), 1.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastGateThresholdDb (p), -130.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastInputVolumeDb (p), -100.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::lastOutputVolumeDb (p), -100.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::dryGain (p).getCurrentValue(), 0.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::wetGain (p).getCurrentValue(), 1.0f);
     EXPECT_NE (p.leftEngine.get(), nullptr);
     EXPECT_NE (p.rightEngine.get(), nullptr);
     EXPECT_TRUE (p.newsFuture.valid());
@@ -127,12 +127,12 @@ TEST (ProcessorObject, PrepareSetsRampsCabinetAndDetectorRate)
 
         EXPECT_EQ (processor->pitchDetector.sampleRate, c.detectorRate);
         EXPECT_EQ (processor->processSpec.numChannels, 2u);
-        EXPECT_FALSE (processor->lastCabOn);
+        EXPECT_FALSE (KorvelAudioProcessorProbe::lastCabOn (*processor));
         EXPECT_FALSE (processor->leftEngine->cabOn);
         EXPECT_FALSE (processor->rightEngine->cabOn);
 
         // Count the steps of a full fade from the current value.
-        auto ramp = processor->dryGain;
+        auto ramp = KorvelAudioProcessorProbe::dryGain (*processor);
         ramp.setTargetValue (1.0f);
         int steps = 0;
 

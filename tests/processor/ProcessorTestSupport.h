@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvelAudioProcessor.h"
+#include "KorvelAudioProcessorProbe.h"
 #include "ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +87,11 @@ struct ReferenceChain
     {
         float* channels[] = { samples };
         juce::AudioBuffer<float> buffer (channels, 1, n);
-        KorvelAudioProcessor::applyVolumeDb (buffer, lastInputDb, inputDb);
+        KorvelAudioProcessorProbe::applyVolumeDb (buffer, lastInputDb, inputDb);
         engine->ampGain = ampGain;
         juce::dsp::AudioBlock<float> block (buffer);
         engine->process (block);
-        KorvelAudioProcessor::applyVolumeDb (buffer, lastOutputDb, outputDb);
+        KorvelAudioProcessorProbe::applyVolumeDb (buffer, lastOutputDb, outputDb);
     }
 };
 

@@ -53,18 +53,18 @@ TEST (TunerCapture, FirstWindowIsHandedOverInTheNinthBlockWithEveryOtherSample)
     for (int b = 0; b < 9; ++b)
     {
         auto host = countingBlock (b * block);
-        p->feedTuner (host);
+        KorvelAudioProcessorProbe::feedTuner (*p, host);
         EXPECT_EQ (p->tunerBufferReady.load(), b == 8) << "block " << b;
     }
 
     EXPECT_FALSE (p->tunerNoSignal.load());
-    EXPECT_EQ (p->tunerRingIndex, block); // the ninth block restarted the ring
+    EXPECT_EQ (KorvelAudioProcessorProbe::tunerRingIndex (*p), block); // the ninth block restarted the ring
 
     for (int k = 0; k < 2048; ++k)
         ASSERT_EQ (p->tunerBuffer.getSample (0, k), countingValue (2 * k)) << k;
 
-    EXPECT_EQ (p->tunerRing[0], countingValue (8 * block));
-    EXPECT_EQ (p->tunerRing[(size_t) block], 0.0f); // cleared after the hand-over
+    EXPECT_EQ (KorvelAudioProcessorProbe::tunerRing (*p)[0], countingValue (8 * block));
+    EXPECT_EQ (KorvelAudioProcessorProbe::tunerRing (*p)[(size_t) block], 0.0f); // cleared after the hand-over
 }
 
 TEST (TunerCapture, AnUntakenWindowIsKeptAndLaterRingsAreDropped)
@@ -74,7 +74,7 @@ TEST (TunerCapture, AnUntakenWindowIsKeptAndLaterRingsAreDropped)
     for (int b = 0; b < 17; ++b)
     {
         auto host = countingBlock (b * block);
-        p->feedTuner (host);
+        KorvelAudioProcessorProbe::feedTuner (*p, host);
     }
 
     // The second ring completed at block 16 but the editor still held the first window.
@@ -86,7 +86,7 @@ TEST (TunerCapture, AnUntakenWindowIsKeptAndLaterRingsAreDropped)
     for (int b = 17; b < 25; ++b)
     {
         auto host = countingBlock (b * block);
-        p->feedTuner (host);
+        KorvelAudioProcessorProbe::feedTuner (*p, host);
     }
 
     // Hand-over at the first sample of block 24: the ring that started with block 16.
@@ -118,17 +118,17 @@ TEST (TunerCapture, SilenceThresholdAndMute)
         auto p = tunerProcessor();
         p->tunerMuteOn = true;
         auto host = constantBlock (c.left, c.right);
-        p->feedTuner (host);
+        KorvelAudioProcessorProbe::feedTuner (*p, host);
 
         EXPECT_EQ (p->tunerNoSignal.load(), c.noSignal);
         // A silent block is neither captured nor muted; a block with signal is captured from channel 0 and muted.
-        EXPECT_EQ (p->tunerRingIndex, c.noSignal ? 0 : block);
+        EXPECT_EQ (KorvelAudioProcessorProbe::tunerRingIndex (*p), c.noSignal ? 0 : block);
         EXPECT_EQ (host.getSample (0, 5), c.noSignal ? c.left : 0.0f);
         EXPECT_EQ (host.getSample (1, 5), c.noSignal ? c.right : 0.0f);
 
         if (! c.noSignal)
         {
-            EXPECT_EQ (p->tunerRing[5], c.left);
+            EXPECT_EQ (KorvelAudioProcessorProbe::tunerRing (*p)[5], c.left);
         }
     }
 }
@@ -141,13 +141,13 @@ TEST (TunerCapture, ClosedTunerTouchesNothing)
     p->tunerNoSignal = false;
 
     auto host = constantBlock (0.0f, 0.0f);
-    p->feedTuner (host);
+    KorvelAudioProcessorProbe::feedTuner (*p, host);
     EXPECT_FALSE (p->tunerNoSignal.load());
 
     host = constantBlock (0.3f, 0.3f);
-    p->feedTuner (host);
+    KorvelAudioProcessorProbe::feedTuner (*p, host);
     EXPECT_EQ (host.getSample (0, 0), 0.3f);
-    EXPECT_EQ (p->tunerRingIndex, 0);
+    EXPECT_EQ (KorvelAudioProcessorProbe::tunerRingIndex (*p), 0);
 }
 
 TEST (TunerCapture, MuteSilencesTheOutputInMonoAndStereo)
@@ -170,7 +170,7 @@ TEST (TunerCapture, MuteSilencesTheOutputInMonoAndStereo)
             }
         }
 
-        EXPECT_EQ (p->tunerRingIndex, (12 * block) % 4096);
+        EXPECT_EQ (KorvelAudioProcessorProbe::tunerRingIndex (*p), (12 * block) % 4096);
     }
 }
 
@@ -186,8 +186,8 @@ TEST (TunerCapture, FullyBypassedBlocksAreNotCaptured)
         process (*p, host);
     }
 
-    EXPECT_EQ (p->wetGain.getCurrentValue(), 0.0f);
-    EXPECT_EQ (p->tunerRingIndex, (18 * block) % 4096);
+    EXPECT_EQ (KorvelAudioProcessorProbe::wetGain (*p).getCurrentValue(), 0.0f);
+    EXPECT_EQ (KorvelAudioProcessorProbe::tunerRingIndex (*p), (18 * block) % 4096);
 }
 
 TEST (TunerCapture, ProcessedTunerSeesTheRawInputBeforeTheMonoSum)
