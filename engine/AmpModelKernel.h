@@ -107,12 +107,12 @@ struct BatchOps
 
     struct V
     {
-        typename Ops::V v[N];
+        typename Ops::V v[(size_t) N];
     };
 
     struct I
     {
-        typename Ops::I v[N];
+        typename Ops::I v[(size_t) N];
     };
 
     #define VEXA_BATCH_BINARY(name)                                                                    \

@@ -48,7 +48,7 @@ struct CabKernel
     // init + the sum of h[i] * w[i] * r over the 16 units: unit i and unit i + 8 fused into lane
     // i of eight, then the lanes added pairwise. Both builds sum in this one order, so they give
     // the same bits whatever the weights.
-    static float dot (const V (&h)[groups], const float* w, float r, float init) noexcept
+    static float dot (const V (&h)[(size_t) groups], const float* w, float r, float init) noexcept
     {
         __m256 low, high;
         Ops::halves (h, low, high);
@@ -68,7 +68,7 @@ struct CabKernel
 
         const auto vx = Ops::set1 (x);
         const auto vy = Ops::set1 (y);
-        V h1[groups];
+        V h1[(size_t) groups];
         for (int g = 0; g < groups; ++g)
         {
             // The x term is known before y, so only y's product is left on the chain.
@@ -84,7 +84,7 @@ struct CabKernel
 
         // Sixteen products per output group, summed as a tree: the chain is one product and
         // four adds.
-        V h2[groups];
+        V h2[(size_t) groups];
         for (int g = 0; g < groups; ++g)
         {
             const auto p0 = Ops::add (pairProducts<0> (c, g, quads), Ops::load (c.layer2Bias + lanes * g));

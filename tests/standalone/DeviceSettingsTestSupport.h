@@ -20,8 +20,8 @@ struct Description
 class Device : public juce::AudioIODevice
 {
 public:
-    Device (const juce::String& outName, const juce::String& inName, const juce::String& typeName, const Description& d)
-        : AudioIODevice (outName.isNotEmpty() ? outName : inName, typeName)
+    Device (const juce::String& outName, const juce::String& inName, const juce::String& deviceTypeName, const Description& d)
+        : AudioIODevice (outName.isNotEmpty() ? outName : inName, deviceTypeName)
         , outputName (outName)
         , inputName (inName)
         , description (d)
