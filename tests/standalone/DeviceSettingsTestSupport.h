@@ -15,6 +15,8 @@ struct Description
     juce::Array<int> sizes { 64, 128, 256 };
     double reportedRate = -1; // the rate it reports; -1: the rate it was opened with
     juce::String openError;
+    juce::Array<double> refusedRates; // listed, but opening at one of them fails
+    juce::Array<int> refusedSizes; // the same for buffer sizes
 };
 
 class Device : public juce::AudioIODevice
@@ -40,6 +42,12 @@ public:
 
         if (description.openError.isNotEmpty())
             return description.openError;
+
+        if (description.refusedRates.contains (rate))
+            return "The device refused " + juce::String (rate) + " Hz";
+
+        if (description.refusedSizes.contains (size))
+            return "The device refused " + juce::String (size) + " samples";
 
         activeIns = ins;
         activeIns.setRange (description.inputs.size(), 256, false);
