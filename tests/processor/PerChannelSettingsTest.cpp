@@ -9,7 +9,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 480;
-constexpr int blocks = 60; // 0.6 s: past the gate's envelopes and the 0.2 s bypass fade
+constexpr int blocks = 45; // 0.45 s: past the gate's envelopes and the 0.2 s bypass fade
 
 struct Played
 {
@@ -81,7 +81,7 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
         const char* name;
         Settings apply;
         bool bypassed;
-        Settings unlike = [] (KorvelAudioProcessor&) {}; // what the case must sound different from
+        Settings unlike = {}; // what the case must sound different from; none: the defaults
     };
 
     const Case cases[] = {
@@ -142,6 +142,9 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
     const auto loudLeft = channels ({ loud.data(), quiet.data() });
     const auto quietLeft = channels ({ quiet.data(), loud.data() });
 
+    const Played plainLoud = play (loudInput, true, cases[0].apply);
+    const Played plainQuiet = play (quietInput, true, cases[0].apply);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -151,8 +154,9 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
         // The case changes what at least one of the tones becomes, so it is a case at all.
         if (&c != &cases[0])
         {
-            EXPECT_GT (juce::jmax (relativeDifference (oneLoud.output, play (loudInput, true, c.unlike).output),
-                                   relativeDifference (oneQuiet.output, play (quietInput, true, c.unlike).output)),
+            const auto otherLoud = c.unlike ? play (loudInput, true, c.unlike).output : plainLoud.output;
+            const auto otherQuiet = c.unlike ? play (quietInput, true, c.unlike).output : plainQuiet.output;
+            EXPECT_GT (juce::jmax (relativeDifference (oneLoud.output, otherLoud), relativeDifference (oneQuiet.output, otherQuiet)),
                        0.1f);
         }
 
