@@ -68,7 +68,8 @@ else()
 endif()
 
 # Consumers compile against the module headers with the same settings, without the module sources.
-target_include_directories (vexa_juce_audio INTERFACE $<TARGET_PROPERTY:vexa_juce_audio,INCLUDE_DIRECTORIES>)
+# The headers are system headers to them, so that only our own code is judged by our warnings.
+target_include_directories (vexa_juce_audio SYSTEM INTERFACE $<TARGET_PROPERTY:vexa_juce_audio,INCLUDE_DIRECTORIES>)
 target_compile_definitions (vexa_juce_audio INTERFACE $<TARGET_PROPERTY:vexa_juce_audio,COMPILE_DEFINITIONS>)
 target_compile_options (vexa_juce_audio PRIVATE -w)
 
@@ -96,6 +97,6 @@ list (REMOVE_DUPLICATES gui_system_libraries)
 
 add_library (vexa_juce_gui STATIC ${gui_sources})
 target_link_libraries (vexa_juce_gui PUBLIC vexa_juce_audio PRIVATE ${gui_system_libraries})
-target_include_directories (vexa_juce_gui PUBLIC $<TARGET_PROPERTY:juce::juce_audio_utils,INTERFACE_INCLUDE_DIRECTORIES>)
+target_include_directories (vexa_juce_gui SYSTEM PUBLIC $<TARGET_PROPERTY:juce::juce_audio_utils,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions (vexa_juce_gui PUBLIC $<TARGET_PROPERTY:juce::juce_audio_utils,INTERFACE_COMPILE_DEFINITIONS>)
 target_compile_options (vexa_juce_gui PRIVATE -w)

@@ -23,12 +23,12 @@ void closeIfShown (KorvelPopupWindow& popup)
 }
 }
 
-KorvelAudioProcessorEditor::KorvelAudioProcessorEditor (KorvelAudioProcessor& processor)
-    : VelariEditorBase (processor, processor.apvts)
-    , audioProcessor (processor)
-    , settingsWindow (processor.apvts)
-    , standaloneSettingsWindow (processor.apvts)
-    , tunerWindow (processor.apvts)
+KorvelAudioProcessorEditor::KorvelAudioProcessorEditor (KorvelAudioProcessor& processorToEdit)
+    : VelariEditorBase (processorToEdit, processorToEdit.apvts)
+    , audioProcessor (processorToEdit)
+    , settingsWindow (processorToEdit.apvts)
+    , standaloneSettingsWindow (processorToEdit.apvts)
+    , tunerWindow (processorToEdit.apvts)
 {
     menuButton.normalImage = loadImageAsset ("SettingsUp");
     menuButton.hoverImage = loadImageAsset ("SettingsHover");

@@ -1,9 +1,9 @@
 #include "VelariEditorBase.h"
 
-VelariEditorBase::VelariEditorBase (VelariProcessorBase<KorvelParameters>& processor, juce::AudioProcessorValueTreeState& state)
-    : juce::AudioProcessorEditor (processor)
+VelariEditorBase::VelariEditorBase (VelariProcessorBase<KorvelParameters>& processorToEdit, juce::AudioProcessorValueTreeState& state)
+    : juce::AudioProcessorEditor (processorToEdit)
     , valueTreeState (state)
-    , isStandalone (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    , isStandalone (processorToEdit.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
     backgroundVeil.setVisible (false);
 }

@@ -42,7 +42,7 @@ build_all()
 {
     local jobs
     jobs=$(nproc)
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_WERROR=ON
     cmake --build "$build" --parallel "$jobs"
 }
 
@@ -55,7 +55,7 @@ sanitized="${VEXA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 build_sanitized()
 {
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF
+        -DVEXA_ASAN=ON -DVEXA_UBSAN=ON -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_WERROR=ON
     cmake --build "$sanitized" --parallel "$(nproc)" --target vexa_engine_tests vexa_processor_tests vexa_fuzz_tests vexa-render
 }
 

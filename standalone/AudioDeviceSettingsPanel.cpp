@@ -578,16 +578,16 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row
 
     const auto h = (float) height;
     const auto t = 0.75f * h;
-    const auto rowHeight = (float) getRowHeight();
+    const auto tickRight = (float) getRowHeight();
 
-    getLookAndFeel().drawTickBox (g, *this, rowHeight - t, (h - t) * 0.5f, t, t, isRowActive (row), true, true, false);
+    getLookAndFeel().drawTickBox (g, *this, tickRight - t, (h - t) * 0.5f, t, t, isRowActive (row), true, true, false);
 
     const auto text = items[row].fromLastOccurrenceOf (" ", false, false);
 
     g.setColour (findColour (juce::ListBox::textColourId, true));
     g.setFont (fontSet->medium.withHeight (0.5f * h));
     g.drawText (text,
-                juce::Rectangle<int> ((int) (rowHeight + 0.3f * t), (int) (0.25f * h), (int) ((float) width - t - rowHeight - 0.3f * t), (int) (0.5f * h)),
+                juce::Rectangle<int> ((int) (tickRight + 0.3f * t), (int) (0.25f * h), (int) ((float) width - t - tickRight - 0.3f * t), (int) (0.5f * h)),
                 juce::Justification::left,
                 true);
 }

@@ -1,7 +1,7 @@
 #include "FloatPrecisionLabel.h"
 
-FloatPrecisionLabel::FloatPrecisionLabel (const juce::String& componentName, const juce::String& labelText)
-    : juce::Label (componentName, labelText)
+FloatPrecisionLabel::FloatPrecisionLabel (const juce::String& labelName, const juce::String& labelText)
+    : juce::Label (labelName, labelText)
 {
     setJustificationType (juce::Justification::left);
 }

@@ -1,7 +1,7 @@
 #include "VelariCentredLabel.h"
 
-VelariCentredLabel::VelariCentredLabel (const juce::String& componentName, const juce::String& labelText)
-    : VelariLabel (componentName, labelText, juce::Justification::centred)
+VelariCentredLabel::VelariCentredLabel (const juce::String& labelName, const juce::String& labelText)
+    : VelariLabel (labelName, labelText, juce::Justification::centred)
 {
 }
 

@@ -1,13 +1,13 @@
 #include "VelariLabel.h"
 
-VelariLabel::VelariLabel (const juce::String& componentName, const juce::String& labelText, juce::Justification justification)
-    : FloatPrecisionLabel (componentName, labelText)
+VelariLabel::VelariLabel (const juce::String& labelName, const juce::String& labelText, juce::Justification textJustification)
+    : FloatPrecisionLabel (labelName, labelText)
 {
-    setJustificationType (justification);
+    setJustificationType (textJustification);
 }
 
-VelariLabel::VelariLabel (const juce::String& labelText, juce::Justification justification)
-    : VelariLabel (labelText.toLowerCase() + "_label", labelText, justification)
+VelariLabel::VelariLabel (const juce::String& labelText, juce::Justification textJustification)
+    : VelariLabel (labelText.toLowerCase() + "_label", labelText, textJustification)
 {
 }
 

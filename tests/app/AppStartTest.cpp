@@ -109,8 +109,8 @@ TEST_P (QuitBy, SavesTheStateAndExitsCleanly)
 INSTANTIATE_TEST_SUITE_P (Paths,
                           QuitBy,
                           testing::Values (QuitPath { "SIGINT", SIGINT }, QuitPath { "SIGTERM", SIGTERM }, QuitPath { "SIGHUP", SIGHUP }, QuitPath { "CtrlQ", 0 }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 namespace
 {
@@ -164,8 +164,8 @@ TEST_P (AudioDeviceNotice, TheStripTellsWhenNoDeviceOpens)
 INSTANTIATE_TEST_SUITE_P (Starts,
                           AudioDeviceNotice,
                           testing::Bool(),
-                          [] (const auto& info)
-                          { return std::string (info.param ? "WithJack" : "WithoutAServer"); });
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param ? "WithJack" : "WithoutAServer"); });
 
 TEST (AppStart, QuitWhileTheMenuIsOpenClosesItFirst)
 {

@@ -129,5 +129,5 @@ TEST_P (DamagedInput, StartsShowsItsWindowAndExitsCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, DamagedInput, testing::ValuesIn (damagedCases()), [] (const auto& info)
-                          { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, DamagedInput, testing::ValuesIn (damagedCases()), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });

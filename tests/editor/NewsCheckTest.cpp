@@ -139,12 +139,12 @@ TEST_F (NewsCheck, AnAnswerLaterThanTheWaitLimitAfterTheCheckGivesNoDotsAndTheWi
 
     // Events keep flowing while the check waits for its answer: a blocking wait from 0.5 s to
     // 1.5 s would hold this 0.6 s event back until the wait ended.
-    const auto opened = juce::Time::getMillisecondCounterHiRes();
+    const auto editorOpened = juce::Time::getMillisecondCounterHiRes();
     double firedAfter = -1.0;
     bool pendingWhenFired = false;
     juce::Timer::callAfterDelay (600, [&]
                                  {
-                                     firedAfter = juce::Time::getMillisecondCounterHiRes() - opened;
+                                     firedAfter = juce::Time::getMillisecondCounterHiRes() - editorOpened;
                                      pendingWhenFired = processor.hasWebsiteNewsPending(); });
 
     runLoop (3200);

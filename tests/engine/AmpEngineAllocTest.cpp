@@ -128,7 +128,7 @@ TEST (AmpEngineAlloc, ProcessAllocatesNothing)
                 const int n = std::min (1 + random.nextInt (maxBlock), length - start);
                 float* channels[] = { signal.data() + start };
                 juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-                engine->ampGain = (blockIndex % 7) * 0.2f;
+                engine->ampGain = (float) (blockIndex % 7) * 0.2f;
                 engine->cabOn = (blockIndex / 64) % 2 == 0;
                 engine->process (block);
                 start += n;

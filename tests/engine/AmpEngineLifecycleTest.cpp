@@ -229,3 +229,17 @@ TEST (AmpEngineLifecycle, TwoEnginesPreparedOneAfterTheOtherAreIndependent)
 
     EXPECT_GT (peakOf (x.data(), length), 0.01f);
 }
+
+// The silence detector follows the input as it arrives: a 1 ms attack and a 50 ms release.
+TEST (AmpEngineLifecycle, SilenceDetectorRisesWithinAMillisecondAndFallsOverFiftyMilliseconds)
+{
+    auto engine = makeEngine();
+    engine->prepare (48000.0, 480);
+
+    processConstant (*engine, 0.5f, 48, 48); // 1 ms
+    const float risen = engine->levelDetector.getLevel();
+    EXPECT_NEAR (risen, 0.5f * (1.0f - std::exp (-1.0f)), 0.01f);
+
+    processConstant (*engine, 0.0f, 2400, 480); // 50 ms
+    EXPECT_NEAR (engine->levelDetector.getLevel(), risen * std::exp (-1.0f), 0.01f);
+}

@@ -152,7 +152,7 @@ TEST (DspSecondOrderHPF, MinusThreeDecibelsAtCutoff)
     float block[64];
     std::fill (block, block + 64, 1.0f);
     hpf.processBlock (block, 64);
-    EXPECT_FLOAT_EQ (block[0], hpf.b[0]);
+    EXPECT_FLOAT_EQ (block[0], (float) hpf.b[0]);
 }
 
 TEST (DspFirstOrderFilters, MinusThreeDecibelsAtCutoff)

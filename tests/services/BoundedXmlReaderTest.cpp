@@ -157,3 +157,29 @@ TEST (BoundedXmlReader, SalvageKeepsWhatCameBeforeTheDamage)
     ASSERT_NE (partial, nullptr);
     EXPECT_EQ (partial->getNumChildElements(), 1);
 }
+
+TEST (BoundedXmlReader, AFileOfTheLimitIsReadAndOneByteMoreIsNot)
+{
+    struct Case
+    {
+        juce::int64 size;
+        BoundedXmlReader::FileRead expected;
+    };
+
+    const Case cases[] = {
+        { BoundedXmlReader::maxFileBytes - 1, BoundedXmlReader::FileRead::ok },
+        { BoundedXmlReader::maxFileBytes, BoundedXmlReader::FileRead::ok },
+        { BoundedXmlReader::maxFileBytes + 1, BoundedXmlReader::FileRead::tooLarge },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::TemporaryFile temporary;
+        juce::MemoryBlock content ((size_t) c.size, true);
+        ASSERT_TRUE (temporary.getFile().replaceWithData (content.getData(), content.getSize()));
+
+        juce::MemoryBlock bytes;
+        EXPECT_EQ (BoundedXmlReader::readFile (temporary.getFile(), bytes), c.expected) << c.size;
+        EXPECT_EQ ((juce::int64) bytes.getSize(), c.expected == BoundedXmlReader::FileRead::ok ? c.size : 0) << c.size;
+    }
+}

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -93,6 +94,32 @@ void TestHttpServer::Connection::waitForClientToClose() const
             }
         }
     }
+}
+
+TestHttpServer::Handler TestHttpServer::silent()
+{
+    return [] (const Connection& c)
+    { c.waitForClientToClose(); };
+}
+
+TestHttpServer::Handler TestHttpServer::trickling()
+{
+    return [] (const Connection& c)
+    {
+        if (! c.send ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 60000\r\nConnection: close\r\n\r\n"))
+            return;
+
+        for (int i = 0; i < 60000 && ! c.server.isStopping(); ++i)
+        {
+            if (! c.send (" "))
+            {
+                ++c.server.closedByClient;
+                return;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        };
 }
 
 TestHttpServer::TestHttpServer (Handler h)

@@ -46,6 +46,13 @@ public:
     /** A handler that answers every request with the same response. */
     static Handler answering (int status, const std::string& body, const std::string& extraHeaders = {});
 
+    /** A handler that takes the request and says nothing until the client hangs up. */
+    static Handler silent();
+
+    /** A handler that answers 200 with a long body and sends it a byte every 5 ms, fast enough
+        for no connection timeout to end it, until the client hangs up. */
+    static Handler trickling();
+
     /** A port on 127.0.0.1 on which nothing listens. */
     static int findRefusingPort();
 

@@ -89,6 +89,8 @@ TEST (WebsiteNews, DecidesFromTheServedDocument)
         { "largest int", 200, newsDocument ("2147483647"), 4, 2147483647 },
         { "not found with a valid body", 404, newsDocument ("9"), 4, 0 },
         { "server error with a valid body", 500, newsDocument ("9"), 4, 0 },
+        { "created with a valid body", 201, newsDocument ("9"), 4, 0 },
+        { "partial content with a valid body", 206, newsDocument ("9"), 4, 0 },
     };
 
     for (const auto& c : cases)

@@ -29,12 +29,12 @@ std::map<juce::String, Description> standardDevices()
 
 struct Fixture
 {
-    explicit Fixture (int typeCount = 1)
+    explicit Fixture (int typeCount = 1, const std::map<juce::String, Description>& devices = standardDevices(), const juce::String& firstTypeName = "First")
     {
         std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
 
         for (int i = 0; i < typeCount; ++i)
-            types.push_back (std::make_unique<Type> (i == 0 ? "First" : "Second", standardDevices()));
+            types.push_back (std::make_unique<Type> (i == 0 ? firstTypeName : "Second", devices));
 
         addTypes (manager, std::move (types));
         EXPECT_EQ (choose (manager, "Good"), juce::String());
@@ -309,6 +309,137 @@ TEST (AudioDeviceSettingsPanel, FailedChoiceShowsTheErrorBoxAndKeepsTheWorkingSe
     f.chooseInBox (*f.panel().outputDeviceDropDown, "Good");
     EXPECT_NE (f.manager.getCurrentAudioDevice(), nullptr);
     EXPECT_EQ (f.errors.size(), 1u);
+}
+
+namespace
+{
+// A device that lists rates and sizes it then refuses to open at, beside one that never opens.
+std::map<juce::String, Description> refusingDevices()
+{
+    auto picky = stereoDevice();
+    picky.rates = { 44100.0, 48000.0, 96000.0 };
+    picky.sizes = { 64, 128, 256, 512 };
+    picky.refusedRates = { 96000.0 };
+    picky.refusedSizes = { 512 };
+
+    auto broken = stereoDevice();
+    broken.openError = "The device is busy";
+
+    return { { "Broken", broken }, { "Good", picky } };
+}
+
+void chooseId (juce::ComboBox& box, int id)
+{
+    ASSERT_GE (box.indexOfItemId (id), 0) << id;
+    box.setSelectedId (id, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+/** A JACK server name nobody runs, so that asking the server for a period fails. */
+struct NoJackServer
+{
+    NoJackServer() { setenv ("JACK_DEFAULT_SERVER", "vexa-unit-no-such-server", 1); }
+    ~NoJackServer() { unsetenv ("JACK_DEFAULT_SERVER"); }
+};
+} // namespace
+
+TEST (AudioDeviceSettingsPanel, EveryRefusedChoiceShowsItsErrorAndKeepsTheWorkingSetupStored)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Fixture&)> choose;
+        const char* message;
+    };
+
+    const Case cases[] = {
+        { "output device", [] (Fixture& f)
+          { f.chooseInBox (*f.panel().outputDeviceDropDown, "Broken"); },
+          "The device is busy" },
+        { "input device", [] (Fixture& f)
+          { f.chooseInBox (*f.panel().inputDeviceDropDown, "Broken"); },
+          "The device is busy" },
+        { "sample rate", [] (Fixture& f)
+          { chooseId (*f.panel().sampleRateDropDown, 96000); },
+          "The device refused 96000 Hz" },
+        { "buffer size", [] (Fixture& f)
+          { chooseId (*f.panel().bufferSizeDropDown, 512); },
+          "The device refused 512 samples" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Fixture f (1, refusingDevices());
+        f.makeSelector();
+
+        // The last working setup is a choice of the user's, not the device's defaults.
+        chooseId (*f.panel().sampleRateDropDown, 48000);
+        chooseId (*f.panel().bufferSizeDropDown, 256);
+        ASSERT_TRUE (f.errors.empty());
+        const auto stored = f.manager.createStateXml()->toString();
+        ASSERT_TRUE (stored.contains ("\"48000") && stored.contains ("\"256\"")) << stored;
+
+        c.choose (f);
+
+        ASSERT_EQ (f.errors.size(), 1u);
+        EXPECT_EQ (f.errors[0].first, "Error when trying to open audio device!");
+        EXPECT_EQ (f.errors[0].second, c.message);
+        EXPECT_EQ (f.manager.createStateXml()->toString(), stored);
+
+        // The boxes show what the manager really has after the failure: no device.
+        EXPECT_EQ (f.manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (f.panel().outputDeviceDropDown->getSelectedId(), -1);
+        EXPECT_EQ (f.panel().sampleRateDropDown, nullptr);
+    }
+}
+
+TEST (AudioDeviceSettingsPanel, ABufferSizeTheJackServerRefusesIsReportedAndTheDeviceStaysAsItWas)
+{
+    NoJackServer noJack;
+    Fixture f (1, refusingDevices(), "JACK");
+    f.makeSelector();
+    const auto stored = f.manager.createStateXml()->toString();
+    const auto opens = f.device().opens;
+    ASSERT_TRUE (f.errors.empty());
+
+    // Under JACK the box offers the server's usual periods and asks the server for the one chosen.
+    chooseId (*f.panel().bufferSizeDropDown, 1024);
+
+    ASSERT_EQ (f.errors.size(), 1u);
+    EXPECT_EQ (f.errors[0].first, "Error when trying to open audio device!");
+    EXPECT_EQ (f.errors[0].second, "The JACK server could not be reached.");
+
+    // Nothing was reopened: the device runs on at its size, and that is what stays stored.
+    ASSERT_NE (f.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (f.device().opens, opens);
+    EXPECT_EQ (f.device().getCurrentBufferSizeSamples(), 64);
+    EXPECT_EQ (f.manager.createStateXml()->toString(), stored);
+}
+
+TEST (KorvelDeviceSelector, ATypeWhoseDeviceCannotOpenKeepsTheWorkingSetupStored)
+{
+    auto devices = refusingDevices();
+    devices.erase ("Good"); // the second type has only the device that never opens
+    Fixture f (1, refusingDevices());
+    auto second = std::make_unique<Type> ("Second", devices);
+    second->scanForDevices(); // as the manager scans the types it creates itself
+    f.manager.addAudioDeviceType (std::move (second));
+    f.makeSelector();
+    const auto stored = f.manager.createStateXml()->toString();
+    ASSERT_TRUE (stored.contains ("First") && stored.contains ("Good")) << stored;
+
+    f.chooseInBox (*f.selector->deviceTypeDropDown, "Second");
+
+    EXPECT_EQ (f.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (f.selector->audioDeviceSettingsCompType, "Second");
+    EXPECT_EQ (f.panel().outputDeviceDropDown->getSelectedId(), -1);
+    EXPECT_EQ (f.manager.createStateXml()->toString(), stored);
+
+    // Back on the first type its working device opens again.
+    f.chooseInBox (*f.selector->deviceTypeDropDown, "First");
+    ASSERT_NE (f.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (f.manager.getCurrentAudioDevice()->getName(), "Good");
 }
 
 //==============================================================================

@@ -15,13 +15,15 @@ struct Description
     juce::Array<int> sizes { 64, 128, 256 };
     double reportedRate = -1; // the rate it reports; -1: the rate it was opened with
     juce::String openError;
+    juce::Array<double> refusedRates; // listed, but opening at one of them fails
+    juce::Array<int> refusedSizes; // the same for buffer sizes
 };
 
 class Device : public juce::AudioIODevice
 {
 public:
-    Device (const juce::String& outName, const juce::String& inName, const juce::String& typeName, const Description& d)
-        : AudioIODevice (outName.isNotEmpty() ? outName : inName, typeName)
+    Device (const juce::String& outName, const juce::String& inName, const juce::String& deviceTypeName, const Description& d)
+        : AudioIODevice (outName.isNotEmpty() ? outName : inName, deviceTypeName)
         , outputName (outName)
         , inputName (inName)
         , description (d)
@@ -40,6 +42,12 @@ public:
 
         if (description.openError.isNotEmpty())
             return description.openError;
+
+        if (description.refusedRates.contains (rate))
+            return "The device refused " + juce::String (rate) + " Hz";
+
+        if (description.refusedSizes.contains (size))
+            return "The device refused " + juce::String (size) + " samples";
 
         activeIns = ins;
         activeIns.setRange (description.inputs.size(), 256, false);

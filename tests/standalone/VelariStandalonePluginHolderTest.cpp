@@ -467,3 +467,66 @@ TEST (VelariStandalonePluginHolder, SavesAStateFileTheLoadTakesBackAndCleansUpBe
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     folder.deleteRecursively();
 }
+
+// A device that stops working, or a setup that cannot be opened, must never cost the user the
+// setup that last worked: that is what the holder leaves in the settings.
+TEST (VelariStandalonePluginHolder, KeepsTheLastWorkingSetupStoredWhateverFailsAfterIt)
+{
+    NoJackServer noJack;
+
+    auto good = devicetest::stereoDevice();
+    good.rates = { 44100.0, 48000.0, 96000.0 };
+    good.refusedRates = { 96000.0 };
+    auto busy = devicetest::stereoDevice();
+    busy.openError = "The device is busy";
+
+    struct Case
+    {
+        const char* what;
+        juce::String device;
+        double rate;
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        { "a device that cannot open", "Busy", 48000.0, "The device is busy" },
+        { "a rate the device refuses", "Good", 96000.0, "The device refused 96000 Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::PropertySet settings;
+        juce::String working;
+
+        {
+            juce::VelariStandalonePluginHolder holder (&settings, false);
+            auto type = std::make_unique<devicetest::Type> ("Interfaces", std::map<juce::String, devicetest::Description> { { "Busy", busy }, { "Good", good } });
+            type->scanForDevices();
+            holder.deviceManager.addAudioDeviceType (std::move (type));
+            holder.deviceManager.setCurrentAudioDeviceType ("Interfaces", true);
+
+            auto setup = holder.deviceManager.getAudioDeviceSetup();
+            setup.inputDeviceName = setup.outputDeviceName = "Good";
+            setup.sampleRate = 48000.0;
+            ASSERT_EQ (holder.deviceManager.setAudioDeviceSetup (setup, true), juce::String());
+            working = holder.deviceManager.createStateXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+            setup.inputDeviceName = setup.outputDeviceName = c.device;
+            setup.sampleRate = c.rate;
+            EXPECT_EQ (holder.deviceManager.setAudioDeviceSetup (setup, true), c.error);
+            EXPECT_EQ (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+        }
+
+        EXPECT_EQ (settings.getValue ("audioSetup"), working);
+
+        // The next start finds the working setup stored, and a device that cannot open at that
+        // start leaves it there too.
+        {
+            juce::VelariStandalonePluginHolder holder (&settings, false);
+            EXPECT_EQ ((bool) holder.getAudioDeviceMissingValue().getValue(), holder.deviceManager.getCurrentAudioDevice() == nullptr);
+        }
+
+        EXPECT_EQ (settings.getValue ("audioSetup"), working);
+    }
+}

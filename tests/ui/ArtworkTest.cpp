@@ -163,7 +163,7 @@ TEST (Artwork, FootswitchOverlayMatchesTheBackgroundOutsideTheSwitch)
         {
             const auto a = background.getPixelAt (x, y), b = composed.getPixelAt (x, y);
             const auto diff = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-            const auto distance = centre.getDistanceFrom ({ x + 0.5f, y + 0.5f });
+            const auto distance = centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f });
 
             if (distance > 160.0f)
             {

@@ -119,7 +119,7 @@ TEST_F (LookAndFeel, LevelMeterSegments)
                               { lf.drawLevelMeter (g, 140, 20, 1.2f); });
     EXPECT_TRUE (pixelIs (clip, 110, 10, white));
     EXPECT_TRUE (pixelIs (clip, 130, 10, red));
-    EXPECT_TRUE (pixelIs (clip, 1 + 6 * 19.714f, 10, divider));
+    EXPECT_TRUE (pixelIs (clip, (int) (1 + 6 * 19.714f), 10, divider));
 
     const auto silent = render (140, 20, [&] (juce::Graphics& g)
                                 { lf.drawLevelMeter (g, 140, 20, 0.0f); });

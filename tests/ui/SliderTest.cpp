@@ -98,7 +98,7 @@ TEST (GateHorizontalSlider, TriangleAndOffsetBubble)
         SCOPED_TRACE (testing::Message() << "p " << c.p);
         EXPECT_NEAR (top.getStart(), centre - 11.0f, 1.5f);
         EXPECT_NEAR (top.getEnd() + 1, centre + 11.0f, 1.5f);
-        EXPECT_NEAR ((tip.getStart() + tip.getEnd() + 1) / 2.0f, centre, 1.0f);
+        EXPECT_NEAR ((float) (tip.getStart() + tip.getEnd() + 1) / 2.0f, centre, 1.0f);
         EXPECT_LT (tip.getLength(), 6);
         EXPECT_TRUE (uitest::isTransparent (image.getPixelAt ((int) centre, 8)));
 

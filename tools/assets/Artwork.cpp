@@ -145,7 +145,7 @@ void paintKnobScale (juce::Graphics& g, juce::Point<float> c, const ArtworkFonts
 
 void paintKnobFrame (juce::Graphics& g, int w, int h, int frame)
 {
-    const juce::Point<float> c (w / 2.0f, h / 2.0f);
+    const juce::Point<float> c ((float) w / 2.0f, (float) h / 2.0f);
     const auto a = knobAngle (frame);
 
     circle (g, c.translated (0, 16), knobSkirtRadius + 10, juce::Colours::black.withAlpha (0.45f));
@@ -169,7 +169,7 @@ constexpr float lampJewelRadius = 58.0f;
 
 void paintLampFrame (juce::Graphics& g, int w, int h, int frame)
 {
-    const juce::Point<float> c (w / 2.0f, h / 2.0f);
+    const juce::Point<float> c ((float) w / 2.0f, (float) h / 2.0f);
     const auto t = (float) frame / 23.0f;
 
     if (frame > 0)
@@ -322,58 +322,58 @@ void paintEditorScene (juce::Graphics& g, const ArtworkFonts& fonts, bool bypass
 
 void paintBurger (juce::Graphics& g, int w, int h, juce::Colour colour)
 {
-    const float barH = h * 0.11f, barW = w * 0.62f, x = (w - barW) / 2;
+    const float barH = (float) h * 0.11f, barW = (float) w * 0.62f, x = ((float) w - barW) / 2;
     g.setColour (colour);
     for (int i = 0; i < 3; ++i)
-        g.fillRoundedRectangle (x, h * (0.26f + 0.21f * (float) i), barW, barH, barH / 2);
+        g.fillRoundedRectangle (x, (float) h * (0.26f + 0.21f * (float) i), barW, barH, barH / 2);
 }
 
 void paintTunerIcon (juce::Graphics& g, int w, int h, juce::Colour colour)
 {
-    const juce::Point<float> c (w / 2.0f, h * 0.62f);
-    const float r = w * 0.4f;
+    const juce::Point<float> c ((float) w / 2.0f, (float) h * 0.62f);
+    const float r = (float) w * 0.4f;
     juce::Path arc;
     arc.addCentredArc (c.x, c.y, r, r, 0.0f, -0.4f * pi, 0.4f * pi, true);
     g.setColour (colour);
-    g.strokePath (arc, juce::PathStrokeType (w * 0.07f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    radialLine (g, c, 0.0f, r * 0.95f, 0.12f * pi, w * 0.07f, colour);
-    circle (g, c, w * 0.07f, colour);
+    g.strokePath (arc, juce::PathStrokeType ((float) w * 0.07f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    radialLine (g, c, 0.0f, r * 0.95f, 0.12f * pi, (float) w * 0.07f, colour);
+    circle (g, c, (float) w * 0.07f, colour);
 }
 
 void paintCabIcon (juce::Graphics& g, int w, int h, bool on, bool hover, const ArtworkFonts& fonts)
 {
-    const juce::Rectangle<float> r (4, 4, w - 8.0f, h - 8.0f);
+    const juce::Rectangle<float> r (4, 4, (float) w - 8.0f, (float) h - 8.0f);
     const auto accent = hover ? Ink::cream : Ink::cream.withMultipliedBrightness (0.85f);
 
     if (on)
     {
         g.setColour (accent);
         g.fillRoundedRectangle (r, 12);
-        text (g, "CAB", fontOf (fonts.bold, h * 0.36f, 0.05f), Ink::well, r);
+        text (g, "CAB", fontOf (fonts.bold, (float) h * 0.36f, 0.05f), Ink::well, r);
     }
     else
     {
         g.setColour (hover ? Ink::creamDim : Ink::creamFaint);
         g.drawRoundedRectangle (r.reduced (2), 12, 4);
-        text (g, "CAB", fontOf (fonts.bold, h * 0.36f, 0.05f), hover ? Ink::creamDim : Ink::creamFaint, r);
+        text (g, "CAB", fontOf (fonts.bold, (float) h * 0.36f, 0.05f), hover ? Ink::creamDim : Ink::creamFaint, r);
     }
 }
 
 void paintFaderHandle (juce::Graphics& g, int w, int h, bool hover)
 {
-    const juce::Point<float> c (w / 2.0f, h / 2.0f);
-    circle (g, c, w * 0.47f, juce::Colours::black.withAlpha (0.6f));
-    circle (g, c, w * 0.42f, hover ? Ink::metalLight : Ink::metal);
-    circle (g, c, w * 0.14f, hover ? Ink::cream : Ink::metalDark);
+    const juce::Point<float> c ((float) w / 2.0f, (float) h / 2.0f);
+    circle (g, c, (float) w * 0.47f, juce::Colours::black.withAlpha (0.6f));
+    circle (g, c, (float) w * 0.42f, hover ? Ink::metalLight : Ink::metal);
+    circle (g, c, (float) w * 0.14f, hover ? Ink::cream : Ink::metalDark);
 }
 
 void paintLogo (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
 {
-    const juce::Point<float> c (w / 2.0f, w / 2.0f);
-    const float r = w * 0.42f;
+    const juce::Point<float> c ((float) w / 2.0f, (float) w / 2.0f);
+    const float r = (float) w * 0.42f;
     ring (g, c, r, 14.0f, Ink::cream);
     strokeOpen (g, { { c.x - r * 0.5f, c.y - r * 0.45f }, { c.x, c.y + r * 0.5f }, { c.x + r * 0.5f, c.y - r * 0.45f } }, 26.0f, Ink::cream);
-    text (g, "VEXA", fontOf (fonts.bold, h * 0.09f, 0.4f), Ink::cream, { 0.0f, h * 0.86f, (float) w, h * 0.12f });
+    text (g, "VEXA", fontOf (fonts.bold, (float) h * 0.09f, 0.4f), Ink::cream, { 0.0f, (float) h * 0.86f, (float) w, (float) h * 0.12f });
 }
 
 void paintAppIcon (juce::Graphics& g, int size)
@@ -390,7 +390,7 @@ void paintAppIcon (juce::Graphics& g, int size)
 void paintMainMenuIcon (juce::Graphics& g, int w, int h)
 {
     // Four tiles: the maker's other products.
-    const float cell = w * 0.4f, gap = w * 0.12f, x0 = (w - 2 * cell - gap) / 2, y0 = (h - 2 * cell - gap) / 2;
+    const float cell = (float) w * 0.4f, gap = (float) w * 0.12f, x0 = ((float) w - 2 * cell - gap) / 2, y0 = ((float) h - 2 * cell - gap) / 2;
     g.setColour (juce::Colour (0xffe6e6e6));
     for (int i = 0; i < 4; ++i)
         g.fillRoundedRectangle (x0 + (float) (i % 2) * (cell + gap), y0 + (float) (i / 2) * (cell + gap), cell, cell, cell * 0.22f);
@@ -404,9 +404,9 @@ void paintNote (juce::Graphics& g, int w, int h, const juce::String& name, const
     const bool sharp = name.endsWith ("sharp");
     const auto letter = name.substring (0, 1);
     // The window puts this picture's 0.3 width mark on its centre line.
-    text (g, letter, fontOf (fonts.bold, h * 0.95f), Ink::cream, { w * 0.3f - 50.0f, 0.0f, 100.0f, (float) h });
+    text (g, letter, fontOf (fonts.bold, (float) h * 0.95f), Ink::cream, { (float) w * 0.3f - 50.0f, 0.0f, 100.0f, (float) h });
     if (sharp)
-        text (g, "#", fontOf (fonts.bold, h * 0.5f), Ink::cream, { w * 0.3f + 42.0f, 2.0f, 50.0f, h * 0.5f });
+        text (g, "#", fontOf (fonts.bold, (float) h * 0.5f), Ink::cream, { (float) w * 0.3f + 42.0f, 2.0f, 50.0f, (float) h * 0.5f });
 }
 
 juce::Colour ledHue (int position)
@@ -433,7 +433,7 @@ void paintLedStrip (juce::Graphics& g, int w, int h, int position)
         {
             juce::Graphics fg (frameImage);
             const juce::Rectangle<float> frame (0.0f, 0.0f, (float) w, (float) frameH);
-            const auto body = frame.reduced (w * 0.2f, frameH * 0.2f);
+            const auto body = frame.reduced ((float) w * 0.2f, (float) frameH * 0.2f);
             const auto lit = juce::Colour (0xff101010).interpolatedWith (hue, brightness[k]);
 
             fg.setColour (juce::Colours::black.withAlpha (0.7f));
@@ -450,7 +450,7 @@ void paintLedStrip (juce::Graphics& g, int w, int h, int position)
 void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
 {
     g.fillAll (Ink::backdrop);
-    const juce::Rectangle<float> panel (6, 6, w - 12.0f, h - 12.0f);
+    const juce::Rectangle<float> panel (6, 6, (float) w - 12.0f, (float) h - 12.0f);
     g.setColour (Ink::face);
     g.fillRoundedRectangle (panel, 30);
     g.setColour (Ink::cream.withAlpha (0.22f));
@@ -458,7 +458,7 @@ void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& 
 
     // The window's LED area inside this band, at the window's reference size (about 2326 x 702).
     const float windowW = (float) w, windowH = 702.0f;
-    const juce::Rectangle<float> leds (0.011f * windowW, 0.037f * windowH, windowW - 0.022f * windowW, h - 0.074f * windowH);
+    const juce::Rectangle<float> leds (0.011f * windowW, 0.037f * windowH, windowW - 0.022f * windowW, (float) h - 0.074f * windowH);
     auto ledRect = [&leds] (int i)
     { return TunerLedLayout::led (leds, i); };
 
@@ -484,12 +484,12 @@ void paintTunerBackground (juce::Graphics& g, int w, int h, const ArtworkFonts& 
     const auto flat = ledRect (0), sharp = ledRect (20);
     text (g, "b", mark, Ink::creamDim, { flat.getCentreX() - 60, flat.getY() - 110, 120, 80 });
     text (g, "#", mark, Ink::creamDim, { sharp.getCentreX() - 60, sharp.getY() - 110, 120, 80 });
-    text (g, "TUNER", fontOf (fonts.light, 34, 0.4f), Ink::creamDim, { w / 2.0f - 200, 40, 400, 50 });
+    text (g, "TUNER", fontOf (fonts.light, 34, 0.4f), Ink::creamDim, { (float) w / 2.0f - 200, 40, 400, 50 });
 }
 
 void paintMuteButton (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts)
 {
-    const float half = h / 2.0f;
+    const float half = (float) h / 2.0f;
     const auto font = fontOf (fonts.bold, half * 0.38f, 0.2f);
 
     const auto off = juce::Rectangle<float> (0, 0, (float) w, half).reduced (6);
@@ -506,11 +506,11 @@ void paintMuteButton (juce::Graphics& g, int w, int h, const ArtworkFonts& fonts
 void paintFineTune (juce::Graphics& g, int w, int h, bool up, const juce::String& state)
 {
     const auto colour = state == "down" ? Ink::cream : (state == "hover" ? Ink::creamDim.brighter (0.3f) : Ink::creamDim);
-    const float x0 = w * 0.2f, x1 = w * 0.8f, yTop = h * 0.3f, yBottom = h * 0.7f;
+    const float x0 = (float) w * 0.2f, x1 = (float) w * 0.8f, yTop = (float) h * 0.3f, yBottom = (float) h * 0.7f;
     if (up)
-        fillPolygon (g, { { x0, yBottom }, { x1, yBottom }, { w / 2.0f, yTop } }, colour);
+        fillPolygon (g, { { x0, yBottom }, { x1, yBottom }, { (float) w / 2.0f, yTop } }, colour);
     else
-        fillPolygon (g, { { x0, yTop }, { x1, yTop }, { w / 2.0f, yBottom } }, colour);
+        fillPolygon (g, { { x0, yTop }, { x1, yTop }, { (float) w / 2.0f, yBottom } }, colour);
 }
 } // namespace
 
@@ -592,24 +592,24 @@ void paintAsset (const AssetSpec& spec, juce::Graphics& g, const ArtworkFonts& f
         return paintFineTune (g, w, h, base.contains ("_up_"), base.fromLastOccurrenceOf ("_", false, false));
 
     if (base == "Arrow_red_56x64")
-        return fillPolygon (g, { { 4.0f, 6.0f }, { w - 4.0f, 6.0f }, { w / 2.0f, h - 6.0f } }, Ink::markRed);
+        return fillPolygon (g, { { 4.0f, 6.0f }, { (float) w - 4.0f, 6.0f }, { (float) w / 2.0f, (float) h - 6.0f } }, Ink::markRed);
 
     if (base == "Delete_button_51x51")
     {
-        const juce::Point<float> c (w / 2.0f, h / 2.0f);
-        circle (g, c, w * 0.46f, Ink::faceEdge);
+        const juce::Point<float> c ((float) w / 2.0f, (float) h / 2.0f);
+        circle (g, c, (float) w * 0.46f, Ink::faceEdge);
         strokeOpen (g, { { c.x - 10, c.y - 10 }, { c.x + 10, c.y + 10 } }, 4.0f, Ink::cream);
         strokeOpen (g, { { c.x + 10, c.y - 10 }, { c.x - 10, c.y + 10 } }, 4.0f, Ink::cream);
         return;
     }
 
     if (base == "Dropdown_arrow_24x18")
-        return strokeOpen (g, { { w * 0.2f, h * 0.3f }, { w * 0.5f, h * 0.7f }, { w * 0.8f, h * 0.3f } }, 5.0f, Ink::cream);
+        return strokeOpen (g, { { (float) w * 0.2f, (float) h * 0.3f }, { (float) w * 0.5f, (float) h * 0.7f }, { (float) w * 0.8f, (float) h * 0.3f } }, 5.0f, Ink::cream);
 
     if (base == "Updown_arrow_24x18")
     {
-        strokeOpen (g, { { w * 0.2f, h * 0.4f }, { w * 0.5f, h * 0.2f }, { w * 0.8f, h * 0.4f } }, 3.0f, Ink::cream);
-        strokeOpen (g, { { w * 0.2f, h * 0.6f }, { w * 0.5f, h * 0.8f }, { w * 0.8f, h * 0.6f } }, 3.0f, Ink::cream);
+        strokeOpen (g, { { (float) w * 0.2f, (float) h * 0.4f }, { (float) w * 0.5f, (float) h * 0.2f }, { (float) w * 0.8f, (float) h * 0.4f } }, 3.0f, Ink::cream);
+        strokeOpen (g, { { (float) w * 0.2f, (float) h * 0.6f }, { (float) w * 0.5f, (float) h * 0.8f }, { (float) w * 0.8f, (float) h * 0.6f } }, 3.0f, Ink::cream);
         return;
     }
 

@@ -14,8 +14,8 @@ constexpr int editorWidth = 1000, editorHeight = 713;
 class GalleryDevice : public juce::AudioIODevice
 {
 public:
-    explicit GalleryDevice (const juce::String& typeName)
-        : AudioIODevice ("Studio Interface", typeName)
+    explicit GalleryDevice (const juce::String& deviceTypeName)
+        : AudioIODevice ("Studio Interface", deviceTypeName)
     {
     }
 

@@ -44,11 +44,11 @@ juce::Result FloatWavWriter::write (juce::OutputStream& out, const juce::AudioBu
     for (int start = 0; ok && start < audio.getNumSamples(); start += chunk)
     {
         const auto n = juce::jmin (chunk, audio.getNumSamples() - start);
-        interleaved.resize ((size_t) n * channels);
+        interleaved.resize ((size_t) n * (size_t) channels);
 
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < (int) channels; ++c)
-                interleaved[(size_t) i * channels + (size_t) c] = juce::ByteOrder::swapIfBigEndian (audio.getSample (c, start + i));
+                interleaved[(size_t) i * (size_t) channels + (size_t) c] = juce::ByteOrder::swapIfBigEndian (audio.getSample (c, start + i));
 
         ok = out.write (interleaved.data(), interleaved.size() * sizeof (float));
     }
