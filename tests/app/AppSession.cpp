@@ -392,13 +392,13 @@ juce::Image AppSession::captureScreen() const
     if (d == nullptr)
         return {};
 
-    const auto root = DefaultRootWindow (d);
+    const auto rootWindow = DefaultRootWindow (d);
     XWindowAttributes attributes {};
 
-    if (XGetWindowAttributes (d, root, &attributes) == 0)
+    if (XGetWindowAttributes (d, rootWindow, &attributes) == 0)
         return {};
 
-    auto* x = XGetImage (d, root, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    auto* x = XGetImage (d, rootWindow, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
 
     if (x == nullptr)
         return {};

@@ -237,9 +237,9 @@ TEST (AmpEngineLifecycle, SilenceDetectorRisesWithinAMillisecondAndFallsOverFift
     engine->prepare (48000.0, 480);
 
     processConstant (*engine, 0.5f, 48, 48); // 1 ms
-    const float risen = engine->levelDetector.getLevel();
+    const float risen = AmpEngineProbe::levelDetector (*engine).getLevel();
     EXPECT_NEAR (risen, 0.5f * (1.0f - std::exp (-1.0f)), 0.01f);
 
     processConstant (*engine, 0.0f, 2400, 480); // 50 ms
-    EXPECT_NEAR (engine->levelDetector.getLevel(), risen * std::exp (-1.0f), 0.01f);
+    EXPECT_NEAR (AmpEngineProbe::levelDetector (*engine).getLevel(), risen * std::exp (-1.0f), 0.01f);
 }

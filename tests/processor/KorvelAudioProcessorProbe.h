@@ -7,6 +7,8 @@ struct KorvelAudioProcessorProbe
 {
     using Processor = KorvelAudioProcessor;
 
+    static constexpr float monoSumGain = Processor::monoSumGain;
+
     static int latencyForSampleRate (double sampleRate) { return Processor::latencyForSampleRate (sampleRate); }
 
     static std::unique_ptr<juce::XmlElement> readStateText (const void* data, int sizeInBytes)

@@ -1,3 +1,4 @@
+#include "KorvelAudioProcessorProbe.h"
 #include "ProcessorTestSupport.h"
 #include "ToneAnalysis.h"
 
@@ -134,7 +135,7 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
     std::vector<float> sum ((size_t) length);
 
     for (size_t i = 0; i < sum.size(); ++i)
-        sum[i] = loud[i] * KorvelAudioProcessor::monoSumGain + quiet[i] * KorvelAudioProcessor::monoSumGain;
+        sum[i] = loud[i] * KorvelAudioProcessorProbe::monoSumGain + quiet[i] * KorvelAudioProcessorProbe::monoSumGain;
 
     const auto loudInput = channels ({ loud.data() });
     const auto quietInput = channels ({ quiet.data() });
@@ -180,7 +181,7 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
         if (c.bypassed)
         {
             // Past the fade every channel is its own input, delayed; one input leaves the other output silent.
-            const int latency = KorvelAudioProcessor::latencyForSampleRate (rate);
+            const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (rate);
             const Played mono = play (loudLeft, true, c.apply);
 
             for (int i = length / 2; i < length; ++i)
