@@ -6,6 +6,7 @@
 #include "VelariSettingsManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <iterator>
 #include <map>
 
@@ -26,6 +27,52 @@ constexpr std::array<LatencyEntry, 6> latencyTable { { { 44100.0, 21 },
                                                        { 96000.0, 31 },
                                                        { 176400.0, 74 },
                                                        { 192000.0, 69 } } };
+
+// The framework reads a number's exponent into an int without an overflow check, so a value
+// whose exponent runs to more than a few digits is not handed to it (no parameter value needs
+// one: the program writes plain decimals).
+bool hasOverlongExponent (const juce::String& text)
+{
+    constexpr int maxExponentDigits = 4;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+
+        auto digits = p + 1;
+
+        if (*digits == '+' || *digits == '-')
+            ++digits;
+
+        int run = 0;
+
+        for (; *digits >= '0' && *digits <= '9'; ++digits)
+            if (++run > maxExponentDigits)
+                return true;
+    }
+
+    return false;
+}
+
+// A whole number as the framework reads one (leading blanks, a minus, the digits up to the first
+// other character, none giving 0), held at the ends of an int: the framework's own reading wraps
+// a longer number around and negates the smallest int, which overflows.
+int readWholeNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative)
+        ++p;
+
+    long long value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min (value * 10 + (long long) (*p - '0'), (long long) std::numeric_limits<int>::max());
+
+    return (int) (negative ? -value : value);
+}
 } // namespace
 
 KorvelAudioProcessor::KorvelAudioProcessor()
@@ -530,7 +577,7 @@ void KorvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr)
         return;
 
-    uiWidth = xml->getIntAttribute ("uiWidth", 1000);
+    uiWidth = readWholeNumber (xml->getStringAttribute ("uiWidth", "1000"));
     monoOn = xml->getBoolAttribute ("monoOn", true);
     tunerMuteOn = xml->getBoolAttribute ("tunerMuteOn", false);
 
@@ -604,7 +651,20 @@ juce::ValueTree KorvelAudioProcessor::definedState (const juce::XmlElement& xml)
         parameter.setProperty (idProperty, id, nullptr);
 
         if (child->hasAttribute (valueProperty))
-            parameter.setProperty (valueProperty, child->getStringAttribute (valueProperty), nullptr);
+        {
+            const auto value = child->getStringAttribute (valueProperty);
+
+            // Such a number is taken as one that is not finite: the live value stays.
+            if (hasOverlongExponent (value))
+            {
+                const auto* live = apvts.getParameter (id);
+                parameter.setProperty (valueProperty, live->convertFrom0to1 (live->getValue()), nullptr);
+            }
+            else
+            {
+                parameter.setProperty (valueProperty, value, nullptr);
+            }
+        }
 
         tree.appendChild (parameter, nullptr);
     }

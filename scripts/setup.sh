@@ -42,7 +42,10 @@ build_all()
 {
     local jobs
     jobs=$(nproc)
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_WERROR=ON
+    # Warnings stop the test build; a user's build on another compiler only reports them.
+    local werror=OFF
+    [ "$mode" = "test" ] && werror=ON
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_WERROR="$werror"
     cmake --build "$build" --parallel "$jobs"
 }
 

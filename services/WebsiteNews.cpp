@@ -105,17 +105,20 @@ std::optional<int> readStoreVersion (const juce::var& value)
 }
 
 // The framework's JSON reader recurses once per nesting level, accumulates integer digits in 64
-// bits without an overflow check, and after a minus sign takes whatever character follows as the
-// first digit. So a document is refused before it is parsed when it nests deeper than any news
-// document could, holds a run of more digits than 64 bits take, or has a minus sign that no digit
-// follows. Texts are followed as that reader reads them: between double or single quotes, a
-// backslash taking the next character with it, so nothing inside a text counts.
+// bits and an exponent's digits in an int without an overflow check, and after a minus sign takes
+// whatever character follows as the first digit. So a document is refused before it is parsed
+// when it nests deeper than any news document could, holds a run of more digits than 64 bits
+// take, an exponent of more than a few digits, or a minus sign that no digit follows. Texts are
+// followed as that reader reads them: between double or single quotes, a backslash taking the
+// next character with it, so nothing inside a text counts.
 bool isSafeToParse (const juce::String& text)
 {
     constexpr int maxNesting = 32;
     constexpr int maxDigits = 18;
-    juce::juce_wchar quote = 0;
+    constexpr int maxExponentDigits = 4;
+    juce::juce_wchar quote = 0, before = 0, beforeThat = 0;
     int run = 0, depth = 0;
+    bool inExponent = false;
 
     const auto isDigit = [] (juce::juce_wchar c)
     { return c >= '0' && c <= '9'; };
@@ -134,9 +137,15 @@ bool isSafeToParse (const juce::String& text)
             continue;
         }
 
-        run = isDigit (c) ? run + 1 : 0;
+        if (isDigit (c) && run == 0)
+            inExponent = before == 'e' || before == 'E'
+                         || ((before == '+' || before == '-') && (beforeThat == 'e' || beforeThat == 'E'));
 
-        if (run > maxDigits)
+        run = isDigit (c) ? run + 1 : 0;
+        beforeThat = before;
+        before = c;
+
+        if (run > (inExponent ? maxExponentDigits : maxDigits))
             return false;
 
         if (c == '"' || c == '\'')

@@ -262,7 +262,7 @@ int main (int argc, char** argv)
         processor.getStateInformation (sound);
         const Bytes soundText (static_cast<const char*> (sound.getData()) + 8, sound.getSize() - 9);
 
-        run ("state chunk", { soundText, "<PARAMETERS uiWidth=\"900\"><PARAM id=\"Amp-Gain\" value=\"0.5\"/></PARAMETERS>" }, mutator, seconds, [&] (const Bytes& text)
+        run ("state chunk", { soundText, "<PARAMETERS uiWidth=\"900\"><PARAM id=\"Amp-Gain\" value=\"0.5\"/></PARAMETERS>", "<PARAMETERS uiWidth=\"-2147483648\"><PARAM id=\"Amp-Gain\" value=\"1e9999999999\"/></PARAMETERS>" }, mutator, seconds, [&] (const Bytes& text)
              {
                  const auto chunk = chunkAround (text);
                  processor.setStateInformation (chunk.data(), (int) chunk.size());
@@ -326,6 +326,7 @@ int main (int argc, char** argv)
         R"({ "a": '\'"', "b": "\"'", "c": 123456789012345678, "d": -123456789012345678 })",
         R"([-"1, - 2, -'3', -1.5e-3, 1e-5, -)",
         R"({ "TarnwickDigital": { "Global": { "StoreVersion": '18446744073709551621' } } })",
+        R"([1e9999999999, 2.5E-99999999999, 1e+0004])",
     };
 
     run ("news body", newsSeeds, mutator, seconds, [] (const Bytes& text)

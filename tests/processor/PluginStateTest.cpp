@@ -203,6 +203,8 @@ TEST (PluginState, AttributeTextsAndMissingAttributes)
         { "uiWidth=\"1200px\"", 1200, true, false },
         { "uiWidth=\" -40\"", -40, true, false },
         { "uiWidth=\"wide\"", 0, true, false },
+        { "uiWidth=\"-2147483648\"", -2147483647, true, false }, // held at the ends of an int
+        { "uiWidth=\"99999999999\"", 2147483647, true, false },
         { "", 1000, true, false },
         { "monoOn=\"true\" tunerMuteOn=\"yes\"", 1000, true, true },
         { "monoOn=\"yes\" tunerMuteOn=\"T\"", 1000, true, true },
@@ -402,7 +404,8 @@ TEST (PluginState, HostileTextsAreRefusedAndChangeNothing)
 // A restored number that is not finite keeps the live value; the rest of the chunk is restored.
 TEST (PluginState, NonFiniteValuesKeepTheLiveValue)
 {
-    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e999", "-1e39" })
+    // (An exponent of many digits would overflow the framework's reading of it.)
+    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e999", "-1e39", "1e99999999999", "-2.5E+0000000001234567890" })
     {
         SCOPED_TRACE (text);
         KorvelAudioProcessor p;

@@ -172,6 +172,9 @@ TEST (WebsiteNews, TextsAreFollowedAsTheFrameworkReadsThem)
         { "a quote escaped in a single-quoted text", 200, withNote ("'\\'" + std::string (40, '[') + "'", "9"), 4, 9 },
         { "negative numbers with blanks", 200, withNote ("[- 5, -1.5e-3, -0]", "9"), 4, 9 },
         { "18 digits", 200, withNote ("999999999999999999", "9"), 4, 9 },
+        { "an exponent of ten digits", 200, withNote ("1e9999999999", "9"), 4, 0 },
+        { "a signed exponent of five digits", 200, withNote ("-2.5E-00001", "9"), 4, 0 },
+        { "an exponent of four digits", 200, withNote ("[1e-300, 2E+0004]", "9"), 4, 9 },
     };
 
     for (const auto& c : cases)
