@@ -1,6 +1,7 @@
 // Renders every picture of the user interface into a folder, deterministically:
 //   vexa-assetgen OUTDIR [FONTDIR]
 #include "Artwork.h"
+#include "../common/ToolArguments.h"
 
 #include <juce_events/juce_events.h>
 
@@ -55,25 +56,10 @@ int main (int argc, char** argv)
     const char* usage = "usage: vexa-assetgen OUTDIR [FONTDIR]\n"
                         "Draws every picture of the user interface listed in the asset list into OUTDIR (made when\n"
                         "missing), with the fonts in FONTDIR (default: the repository's resources/assets/fonts).";
-    juce::StringArray args;
+    const auto args = ToolArguments::from (argc, argv);
 
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << usage << std::endl;
-        return 0;
-    }
-
-    for (const auto& arg : args)
-    {
-        if (arg.startsWith ("-"))
-        {
-            std::cerr << "vexa-assetgen: unknown option " << arg << " (see --help)" << std::endl;
-            return 2;
-        }
-    }
+    if (const auto exitCode = ToolArguments::answerHelpOrRefuse ("vexa-assetgen", usage, args))
+        return *exitCode;
 
     if (args.isEmpty() || args.size() > 2)
     {

@@ -3,6 +3,7 @@
 #include "GalleryRegistry.h"
 
 #include "BaseLookAndFeel.h"
+#include "../common/ToolArguments.h"
 
 #include <AssetData.h>
 
@@ -63,25 +64,10 @@ int main (int argc, char** argv)
     const char* usage = "usage: vexa-gallery OUTDIR\n"
                         "Renders every user-interface control in each of its states, the whole editor in its main\n"
                         "states and a sheet of all embedded pictures, to PNG files in OUTDIR (made when missing).";
-    juce::StringArray args;
+    const auto args = ToolArguments::from (argc, argv);
 
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << usage << std::endl;
-        return 0;
-    }
-
-    for (const auto& arg : args)
-    {
-        if (arg.startsWith ("-"))
-        {
-            std::cerr << "vexa-gallery: unknown option " << arg << " (see --help)" << std::endl;
-            return 2;
-        }
-    }
+    if (const auto exitCode = ToolArguments::answerHelpOrRefuse ("vexa-gallery", usage, args))
+        return *exitCode;
 
     if (args.size() != 1)
     {
