@@ -111,6 +111,7 @@ bool AudioDeviceReopener::reopenIfLost()
     {
         attemptsLeft = attemptsPerAppearance;
         looksToSkip = 0;
+        looksListed = 0;
         return true;
     }
 
@@ -132,8 +133,14 @@ bool AudioDeviceReopener::reopenIfLost()
     if (! listsStoredDevices (*stored))
     {
         attemptsLeft = attemptsPerAppearance;
+        looksListed = 0;
         return false;
     }
+
+    // A server seen for the first time may still be starting: a client that joins it then can
+    // be left without its process calls for good. The devices are opened from the next look on.
+    if (++looksListed < 2)
+        return false;
 
     if (attemptsLeft <= 0)
     {

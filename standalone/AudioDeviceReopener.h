@@ -62,6 +62,7 @@ private:
     juce::AudioDeviceManager& manager;
     int attemptsLeft = attemptsPerAppearance;
     int looksToSkip = 0;
+    int looksListed = 0; // consecutive looks that found the stored devices
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceReopener)
 };

@@ -116,7 +116,11 @@ TEST (AudioDeviceReopener, LostDeviceOpensAgainWithTheStoredSetupOnceItIsBackAnd
 
     // Back, now able to run at 44.1 kHz only: it opens as stored, at the rate it can, and the
     // stored choice is not replaced by what opened.
+    // It is given one look to settle (a JACK server seen the moment it starts may not take a
+    // client yet), and opens at the next.
     w.plugIn ("Interface", deviceWithRates ({ 44100.0 }));
+    EXPECT_FALSE (w.reopener.reopenIfLost());
+    EXPECT_EQ (w.own->created, made) << "a device was opened on the look that first found it";
     EXPECT_TRUE (w.reopener.reopenIfLost());
     ASSERT_NE (w.current(), nullptr);
     EXPECT_TRUE (w.current()->isOpen());
@@ -161,6 +165,7 @@ TEST (AudioDeviceReopener, OnlyAStoredSetupThatNamesADeviceIsOpened)
         const auto stored = w.storedState();
 
         w.plugIn ("Interface", stereoDevice());
+        EXPECT_FALSE (w.reopener.reopenIfLost());
         EXPECT_EQ (w.reopener.reopenIfLost(), c.opens);
         EXPECT_EQ (w.current() != nullptr, c.opens);
         EXPECT_EQ (w.storedState(), stored);
@@ -191,7 +196,7 @@ TEST (AudioDeviceReopener, DeviceThatWillNotOpenIsTriedAFewTimesUntilItGoesAndCo
     w.unplugAll();
     looks (40);
     w.plugIn ("Interface", busy);
-    looks (1);
+    looks (2);
     EXPECT_EQ (w.own->created, AudioDeviceReopener::attemptsPerAppearance + 1);
 
     auto free = busy;
