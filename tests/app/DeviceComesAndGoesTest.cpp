@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -25,29 +24,9 @@ constexpr int reactionBoundMs = 15000;
 
 using Clock = std::chrono::steady_clock;
 
-void sleepMs (int ms)
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-}
-
 long long msSince (Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
-}
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int pollMs = 50)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMs);
-
-    while (! condition())
-    {
-        if (Clock::now() > deadline)
-            return false;
-
-        sleepMs (pollMs);
-    }
-
-    return true;
 }
 
 /** The program's settings for a JACK setup chosen before on the session's server, unmuted so
@@ -57,23 +36,41 @@ void writeJackSettings (AppSession& session)
     session.writeSettings ({ { "audioSetup", AppSession::jackSetupXml() }, { "shouldMuteInput", "0" } });
 }
 
-bool stripShows (const AppSession& session, const AppSession::Window& window, const std::string& shotName)
+bool stripShows (const juce::Image& shot, const AppSession::Window& window)
 {
-    const auto shot = session.screenshot (shotName);
-    return shot.isValid() && shot.getPixelAt (window.bounds.getX() + 2, window.bounds.getY() + 1).getARGB() == stripColour;
+    return shot.getPixelAt (window.bounds.getX() + 2, window.bounds.getY() + 1).getARGB() == stripColour;
 }
 
+/** Waits until the strip shows or has gone; the screen the wait ended on is kept under shotName. */
 bool waitForStrip (const AppSession& session, const AppSession::Window& window, bool shown, const std::string& shotName, int timeoutMs = reactionBoundMs)
 {
-    return waitUntil ([&]
-                      { return stripShows (session, window, shotName) == shown; },
-                      timeoutMs,
-                      100);
+    const auto shot = session.waitForPicture ([&] (const juce::Image& screen)
+                                              { return stripShows (screen, window) == shown; },
+                                              timeoutMs,
+                                              shotName);
+
+    if (shot)
+    {
+        const auto file = session.getOutputFolder().getChildFile (shotName + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (*shot, out);
+    }
+
+    return shot.has_value();
 }
 
 bool hasAppPorts (const JackProbe& probe)
 {
     return probe.hasPort (appClient + ":out_2") && probe.hasPort (appClient + ":in_2");
+}
+
+/** True once the last tenth of a second the probe recorded carries sound from the program. */
+bool toneComesBack (const JackProbe& probe)
+{
+    constexpr size_t stretch = 4800;
+    const auto frames = probe.getFramesRecorded();
+    return frames >= stretch && SignalAnalysis::rms (probe.getRecording (0), frames - stretch, stretch) > 2.0e-3;
 }
 
 std::vector<float> playThrough (AppSession& session, JackProbe& probe, const std::string& name)
@@ -132,10 +129,9 @@ bool chooseDeviceType (AppSession& session, const AppSession::Window& window, in
 
     for (int attempt = 0; attempt < 2 && ! menu; ++attempt)
     {
+        // One xdotool run: the window handles the pointer's move before the click.
         const auto box = onScreen (window, strip, DevicePanelGeometry().typeBox());
-        session.xdotool ({ "mousemove", std::to_string (box.x), std::to_string (box.y) });
-        sleepMs (150);
-        session.xdotool ({ "click", "1" });
+        session.xdotool ({ "mousemove", std::to_string (box.x), std::to_string (box.y), "click", "1" });
         menu = session.waitForWindow ("menu", 8000);
     }
 
@@ -143,9 +139,8 @@ bool chooseDeviceType (AppSession& session, const AppSession::Window& window, in
         return false;
 
     const auto& b = menu->bounds;
-    session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (b.getY() + (2 * index + 1) * b.getHeight() / 4) });
-    sleepMs (250);
-    session.xdotool ({ "click", "1" });
+    // Time itself: the list ignores a click in the first 250 ms after it opens.
+    session.xdotool ({ "mousemove", std::to_string (b.getCentreX()), std::to_string (b.getY() + (2 * index + 1) * b.getHeight() / 4), "sleep", "0.25", "click", "1" });
     const auto closed = session.waitForNoWindow ("menu", 10000);
     session.xdotool ({ "mousemove", "1590", "1190" });
     return closed;
@@ -171,7 +166,7 @@ TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick
     const auto logLines = [&log]
     { return juce::StringArray::fromLines (log.loadFileAsString()).size(); };
     const auto linesAtStart = logLines();
-    sleepMs (2500);
+    std::this_thread::sleep_for (std::chrono::milliseconds (2500)); // time itself: the log stays as it was meanwhile
     EXPECT_EQ (logLines(), linesAtStart) << log.loadFileAsString();
 
     ASSERT_TRUE (session.startJack());
@@ -179,9 +174,9 @@ TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick
     JackProbe probe;
     ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
 
-    EXPECT_TRUE (waitUntil ([&]
-                            { return hasAppPorts (probe); },
-                            reactionBoundMs))
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return hasAppPorts (probe); },
+                                        reactionBoundMs))
         << "the program did not open the server's devices";
     std::cout << "ports present " << msSince (serverStart) << " ms after the server started" << std::endl;
 
@@ -189,9 +184,8 @@ TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick
     std::cout << "strip gone " << msSince (serverStart) << " ms after the server started" << std::endl;
     EXPECT_EQ (session.countWindows (errorTitle), 0);
 
-    // And it plays.
+    // And it plays (connected once jack_connect returns: the probe's next cycle plays into it).
     ASSERT_TRUE (probe.connectTo (appClient));
-    sleepMs (300);
     EXPECT_GT (tailRms (playThrough (session, probe, "taken-up")), 2.0e-3);
     probe.close();
 
@@ -212,17 +206,19 @@ TEST (DeviceComesAndGoes, JackServerStoppedWhilePlayingShowsTheStripAndItsReturn
     ASSERT_TRUE (session.startApp());
     const auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
-    ASSERT_TRUE (waitUntil ([&]
-                            { return hasAppPorts (probe); },
-                            10000));
+    ASSERT_TRUE (AppSession::waitUntil ([&]
+                                        { return hasAppPorts (probe); },
+                                        10000));
     ASSERT_TRUE (probe.connectTo (appClient));
-    sleepMs (300);
     EXPECT_GT (tailRms (playThrough (session, probe, "before-the-stop")), 2.0e-3);
     EXPECT_TRUE (waitForStrip (session, *window, false, "playing"));
 
     // The server goes while a tone plays through the program.
     probe.play (SignalAnalysis::sine (220.0, 48000.0, 0.3f, recordFrames * 10), recordFrames * 10);
-    sleepMs (500);
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return toneComesBack (probe); },
+                                        10000))
+        << "the tone did not come through before the stop";
     session.stopJack();
     const auto serverStop = Clock::now();
     probe.close();
@@ -231,7 +227,7 @@ TEST (DeviceComesAndGoes, JackServerStoppedWhilePlayingShowsTheStripAndItsReturn
     std::cout << "strip shown " << msSince (serverStop) << " ms after the server stopped" << std::endl;
 
     // Tries meanwhile stay unseen.
-    sleepMs (2000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (2000)); // time itself: a while of tries
     EXPECT_EQ (session.countWindows (errorTitle), 0);
     EXPECT_TRUE (session.getApp().isRunning());
 
@@ -239,15 +235,14 @@ TEST (DeviceComesAndGoes, JackServerStoppedWhilePlayingShowsTheStripAndItsReturn
     const auto serverStart = Clock::now();
     JackProbe again;
     ASSERT_TRUE (again.open (session.getJackServerName(), 10000));
-    EXPECT_TRUE (waitUntil ([&]
-                            { return hasAppPorts (again); },
-                            reactionBoundMs))
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return hasAppPorts (again); },
+                                        reactionBoundMs))
         << "the program did not reopen the server's devices";
     std::cout << "ports present " << msSince (serverStart) << " ms after the server started again" << std::endl;
 
     EXPECT_TRUE (waitForStrip (session, *window, false, "server-back")) << "the strip stayed";
     ASSERT_TRUE (again.connectTo (appClient));
-    sleepMs (300);
     EXPECT_GT (tailRms (playThrough (session, again, "after-the-return")), 2.0e-3);
     again.close();
     EXPECT_EQ (session.countWindows (errorTitle), 0);
@@ -269,9 +264,9 @@ TEST (DeviceComesAndGoes, DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePan
     ASSERT_TRUE (session.startApp());
     const auto window = session.waitForWindow (mainTitle, 15000);
     ASSERT_TRUE (window);
-    ASSERT_TRUE (waitUntil ([&]
-                            { return hasAppPorts (probe); },
-                            10000));
+    ASSERT_TRUE (AppSession::waitUntil ([&]
+                                        { return hasAppPorts (probe); },
+                                        10000));
     probe.close();
     ASSERT_TRUE (waitForStrip (session, *window, false, "jack-playing"));
     ASSERT_TRUE (session.chooseOptionsItem (1));
@@ -316,9 +311,9 @@ TEST (DeviceComesAndGoes, JackChosenInTheSettingsAfterItsServerStartedOpensItsDe
     ASSERT_TRUE (session.chooseOptionsItem (1));
 
     ASSERT_TRUE (chooseDeviceType (session, *window, 28, 1)) << "JACK could not be chosen";
-    EXPECT_TRUE (waitUntil ([&]
-                            { return hasAppPorts (probe); },
-                            reactionBoundMs))
+    EXPECT_TRUE (AppSession::waitUntil ([&]
+                                        { return hasAppPorts (probe); },
+                                        reactionBoundMs))
         << "choosing JACK did not open its server's devices";
     EXPECT_TRUE (waitForStrip (session, *window, false, "jack-chosen")) << "the strip stayed";
     EXPECT_EQ (session.countWindows (errorTitle), 0);

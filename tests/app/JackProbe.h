@@ -30,6 +30,9 @@ public:
     void play (const std::vector<float>& signal, size_t frames);
     bool isDone() const { return position.load() >= recordLength.load() && recordLength.load() > 0; }
 
+    /** How many frames of the current recording are in; those frames may be read meanwhile. */
+    size_t getFramesRecorded() const { return position.load(); }
+
     /** Waits until the recording is complete, at most timeoutMs. */
     bool waitUntilDone (int timeoutMs) const;
 

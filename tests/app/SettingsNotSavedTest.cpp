@@ -19,13 +19,15 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return data;
 }
 
-/** Watches for the error box for a while; returns how many times one was seen appearing. */
+/** Watches for the error box for a while; returns how many times one was seen appearing. Time
+    itself: what is watched for is a box that does not come. */
 int countAppearances (const AppSession& session, int forMs)
 {
+    const auto end = juce::Time::getMillisecondCounterHiRes() + forMs;
     int appearances = 0;
     bool showing = false;
 
-    for (int waited = 0; waited < forMs; waited += 100)
+    while (juce::Time::getMillisecondCounterHiRes() < end)
     {
         const bool now = session.countWindows (errorTitle) > 0;
         appearances += now && ! showing ? 1 : 0;
@@ -34,6 +36,21 @@ int countAppearances (const AppSession& session, int forMs)
     }
 
     return appearances;
+}
+
+/** Ctrl+Q to the main window, once it has the keyboard focus. */
+void quitByKeys (const AppSession& session, const AppSession::Window& window)
+{
+    session.xdotool ({ "windowactivate", "--sync", std::to_string (window.id) });
+    EXPECT_TRUE (session.waitForInputFocus (window, 5000)) << "the main window did not get the keyboard focus";
+    session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
+}
+
+/** Return to the error box, once it has the keyboard focus. */
+void closeBox (const AppSession& session, const AppSession::Window& box)
+{
+    EXPECT_TRUE (session.waitForInputFocus (box, 5000)) << "the box did not get the keyboard focus";
+    session.xdotool ({ "key", "Return" });
 }
 } // namespace
 
@@ -61,16 +78,16 @@ TEST (SettingsNotSaved, AReadOnlyFolderIsToldOnceAtQuit)
     // Nothing is told before there is something to save.
     EXPECT_EQ (countAppearances (session, 4000), 0);
 
-    session.xdotool ({ "windowactivate", "--sync", std::to_string (window->id) });
-    session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
-    ASSERT_TRUE (session.waitForWindow (errorTitle, 10000));
+    quitByKeys (session, *window);
+    const auto box = session.waitForWindow (errorTitle, 10000);
+    ASSERT_TRUE (box);
     session.screenshot ("told-at-quit");
 
     // The program waits for the box to be read, and tells only once.
     EXPECT_TRUE (session.getApp().isRunning());
     EXPECT_EQ (session.countWindows (errorTitle), 1);
 
-    session.xdotool ({ "key", "Return" });
+    closeBox (session, *box);
     int code = -1;
     ASSERT_TRUE (session.getApp().waitForExit (15000, code));
     EXPECT_EQ (code, 0);
@@ -111,18 +128,20 @@ TEST (SettingsNotSaved, AFullDiskIsToldOnceWhileRunning)
     // Loading a state file changes a setting (the last state file); the delayed save fails.
     session.setChooserAnswer (stateFiles[0]);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
-    ASSERT_TRUE (session.waitForWindow (errorTitle, 15000));
+    const auto box = session.waitForWindow (errorTitle, 15000);
+    ASSERT_TRUE (box);
     session.screenshot ("told-while-running");
-    session.xdotool ({ "key", "Return" });
+    closeBox (session, *box);
     ASSERT_TRUE (session.waitForNoWindow (errorTitle, 3000));
 
-    // Another change, another failed save: not told again.
+    // Another change, another failed save: not told again. The save comes 3 s after the change,
+    // which comes when the program takes the chooser's answer.
     session.setChooserAnswer (stateFiles[1]);
     ASSERT_TRUE (session.chooseOptionsItem (loadItem));
+    ASSERT_TRUE (session.waitForChooserAnswerTaken (2));
     EXPECT_EQ (countAppearances (session, 6000), 0);
 
-    session.xdotool ({ "windowactivate", "--sync", std::to_string (window->id) });
-    session.xdotool ({ "key", "--clearmodifiers", "ctrl+q" });
+    quitByKeys (session, *window);
     int code = -1;
     ASSERT_TRUE (session.getApp().waitForExit (15000, code));
     EXPECT_EQ (code, 0);

@@ -22,22 +22,6 @@ const std::string mainTitle = "Torvane - Vexa";
 constexpr juce::uint32 windowBackground = 0xff323e44;
 constexpr juce::uint32 stripColour = 0xfffafad2;
 
-template <typename Condition>
-bool waitUntil (Condition condition, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (40));
-    }
-
-    return true;
-}
-
 /** User plus system CPU time a process has used so far, in seconds. */
 double cpuSeconds (int pid)
 {
@@ -71,7 +55,7 @@ CpuUse cpuOverASecond (AppSession& session)
 {
     const int app = session.getApp().getPid(), wm = session.windowManagerPid();
     const double app0 = cpuSeconds (app), wm0 = cpuSeconds (wm);
-    std::this_thread::sleep_for (std::chrono::seconds (1));
+    std::this_thread::sleep_for (std::chrono::seconds (1)); // time itself: the use over a second
     return { cpuSeconds (app) - app0, cpuSeconds (wm) - wm0 };
 }
 
@@ -121,21 +105,26 @@ void expectEditorDrawnAt (const juce::Image& image, juce::Rectangle<int> editor)
     EXPECT_LT (image.getPixelAt (plate.x, plate.y).getBrightness(), 0.2f) << "no plate at " << plate.toString();
 }
 
-/** A screenshot taken once the lamp of the editor below the strip has lit (it lights over about
-    0.8 s after the start). */
+/** The screen once the lamp of the editor below the strip has lit (it lights over about 0.8 s
+    after the start), kept as <output>/<name>.png; the screen as it is after 5 s when it does not. */
 juce::Image screenshotWithLampLit (const AppSession& session, const std::string& name, juce::Rectangle<int> window)
 {
-    juce::Image image;
+    const auto lit = session.waitForPicture ([&] (const juce::Image& image)
+                                             {
+                                                 const auto editor = window.withTrimmedTop (stripHeightOnScreen (image, window));
+                                                 const auto lamp = at (editor, 0.4637f, 0.5575f);
+                                                 return image.getPixelAt (lamp.x, lamp.y).getRed() > 180; },
+                                             5000,
+                                             name);
 
-    waitUntil ([&]
-               {
-        image = session.screenshot (name);
-        const auto editor = window.withTrimmedTop (stripHeightOnScreen (image, window));
-        const auto lamp = at (editor, 0.4637f, 0.5575f);
-        return image.isValid() && image.getPixelAt (lamp.x, lamp.y).getRed() > 180; },
-               5000);
+    if (! lit)
+        return session.captureScreen();
 
-    return image;
+    const auto file = session.getOutputFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (*lit, out);
+    return *lit;
 }
 
 /** A window that wraps its editor: the strip, then the editor to every edge, nothing unpainted. */
@@ -231,11 +220,11 @@ TEST (WindowState, MaximizeShowsTheEditorCentredAndRestoreBringsBackTheWindow)
     // 1260 wide, 898 + 35 (strip) high, where it was stored.
     const juce::Rectangle<int> normal (10, 40, 1260, 933);
     std::optional<AppSession::Window> window;
-    ASSERT_TRUE (waitUntil ([&]
-                            {
+    ASSERT_TRUE (AppSession::waitUntil ([&]
+                                        {
         window = session.waitForWindow (mainTitle, 1000);
         return window && window->bounds == normal; },
-                            15000))
+                                        15000))
         << (window ? window->bounds.toString() : "no window");
 
     expectEditorFillsWindow (screenshotWithLampLit (session, "normal", window->bounds), window->bounds);
@@ -255,8 +244,8 @@ TEST (WindowState, MaximizeShowsTheEditorCentredAndRestoreBringsBackTheWindow)
         {
             const auto frame = session.frameExtents (w);
             const int y = w.bounds.getY() - juce::jmax (1, frame.getTop() / 2);
-            session.xdotool ({ "mousemove", std::to_string (w.bounds.getCentreX()), std::to_string (y), "click", "--repeat", "2", "--delay", "80", "1" });
-            session.xdotool ({ "mousemove", "1", "1000" });
+            // One xdotool run: the pointer leaves only after the double-click.
+            session.xdotool ({ "mousemove", std::to_string (w.bounds.getCentreX()), std::to_string (y), "click", "--repeat", "2", "--delay", "80", "1", "mousemove", "1", "1000" });
         };
 
         if (way.byTitleBar)
@@ -265,11 +254,11 @@ TEST (WindowState, MaximizeShowsTheEditorCentredAndRestoreBringsBackTheWindow)
             ASSERT_TRUE (session.requestMaximized (*window, true));
 
         std::optional<AppSession::Window> maximized;
-        ASSERT_TRUE (waitUntil ([&]
-                                {
+        ASSERT_TRUE (AppSession::waitUntil ([&]
+                                            {
             maximized = session.waitForWindow (mainTitle, 1000);
             return maximized && isMaximized (session, *maximized) && maximized->bounds.getWidth() == 1280; },
-                                10000));
+                                            10000));
 
         expectCpuSettled (session, std::string ("maximizing by ") + way.name);
         expectEditorLetterboxed (session.screenshot (std::string ("maximized-by-") + way.name), maximized->bounds);
@@ -280,11 +269,11 @@ TEST (WindowState, MaximizeShowsTheEditorCentredAndRestoreBringsBackTheWindow)
             ASSERT_TRUE (session.requestMaximized (*maximized, false));
 
         std::optional<AppSession::Window> restored;
-        EXPECT_TRUE (waitUntil ([&]
-                                {
+        EXPECT_TRUE (AppSession::waitUntil ([&]
+                                            {
             restored = session.waitForWindow (mainTitle, 1000);
             return restored && ! isMaximized (session, *restored) && restored->bounds == normal; },
-                                10000))
+                                            10000))
             << (restored ? restored->bounds.toString() : "no window") << " instead of " << normal.toString();
 
         ASSERT_TRUE (restored);
@@ -334,12 +323,12 @@ TEST (WindowState, AWideWindowStartedWithTheStripFitsTheScreen)
         std::optional<AppSession::Window> window;
         juce::BorderSize<int> frame;
 
-        const bool inside = waitUntil ([&]
-                                       {
+        const bool inside = AppSession::waitUntil ([&]
+                                                   {
             window = session.waitForWindow (mainTitle, 1000);
             frame = window ? session.frameExtents (*window) : juce::BorderSize<int>();
             return window && frame.getTop() > 0 && screen.contains (frame.addedTo (window->bounds)); },
-                                       10000);
+                                                   10000);
 
         ASSERT_TRUE (window);
         const auto image = screenshotWithLampLit (session, "started", window->bounds);
@@ -380,11 +369,11 @@ TEST (WindowState, TheStripAppearingLaterKeepsTheWindowInsideTheScreen)
 
     const juce::Rectangle<int> screen (0, 0, 1280, 1024);
     std::optional<AppSession::Window> window;
-    ASSERT_TRUE (waitUntil ([&]
-                            {
+    ASSERT_TRUE (AppSession::waitUntil ([&]
+                                        {
         window = session.waitForWindow (mainTitle, 1000);
         return window && window->bounds == juce::Rectangle<int> (10, 121, 1260, 898); },
-                            15000))
+                                        15000))
         << (window ? window->bounds.toString() : "no window") << ": the device did not open, or the window is elsewhere";
 
     // The switch in the settings window (Options, "Audio Settings..."), placed as fractions of
@@ -395,30 +384,29 @@ TEST (WindowState, TheStripAppearingLaterKeepsTheWindowInsideTheScreen)
 
     const auto clickSwitch = [&]
     {
-        session.xdotool ({ "mousemove", std::to_string (muteSwitch.x), std::to_string (muteSwitch.y) });
-        session.xdotool ({ "click", "1" });
-        session.xdotool ({ "mousemove", "1", "1000" });
+        // One xdotool run: the window gets the move, the click and the pointer's leaving in order.
+        session.xdotool ({ "mousemove", std::to_string (muteSwitch.x), std::to_string (muteSwitch.y), "click", "1", "mousemove", "1", "1000" });
     };
 
     const auto settledAtHeight = [&] (int height)
     {
-        return waitUntil ([&]
-                          {
+        return AppSession::waitUntil ([&]
+                                      {
             window = session.waitForWindow (mainTitle, 1000);
             return window && window->bounds.getHeight() == height && screen.contains (session.frameExtents (*window).addedTo (window->bounds)); },
-                          8000);
+                                      8000);
     };
 
     // The switch can be clicked once the settings window shows: the veil then dims the editor.
     const auto spot = at (window->bounds, 0.05f, 0.05f);
     const float bright = screenshotWithLampLit (session, "before-settings", window->bounds).getPixelAt (spot.x, spot.y).getBrightness();
     ASSERT_TRUE (session.chooseOptionsItem (1));
-    ASSERT_TRUE (waitUntil ([&]
-                            {
-        const auto shot = session.screenshot ("settings-open");
-        return shot.isValid() && shot.getPixelAt (spot.x, spot.y).getBrightness() < bright * 0.6f + 0.01f; },
-                            5000))
+    ASSERT_TRUE (session.waitForPicture ([&] (const juce::Image& shot)
+                                         { return shot.getPixelAt (spot.x, spot.y).getBrightness() < bright * 0.6f + 0.01f; },
+                                         5000,
+                                         "settings-not-open"))
         << "the settings window did not open";
+    session.screenshot ("settings-open");
 
     clickSwitch();
     EXPECT_TRUE (settledAtHeight (898 + 35)) << (window ? session.frameExtents (*window).addedTo (window->bounds).toString() : "no window") << " with the strip";
