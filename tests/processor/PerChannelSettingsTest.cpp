@@ -69,23 +69,18 @@ float relativeDifference (const juce::AudioBuffer<float>& a, const juce::AudioBu
 
     return d / juce::jmax (1.0e-6f, b.getMagnitude (0, 0, b.getNumSamples()));
 }
-} // namespace
 
-// Every setting acts on each work channel alike: two inputs in stereo give, channel by channel,
-// what one input gives, and two inputs in mono give what one input carrying their -6 dB sum gives.
-// The two channels carry different tones 33 dB apart, in both orders, so a setting applied to
-// channel 0 only, or channel 1 following channel 0's signal, shows on one of them.
-TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum)
+struct Case
 {
-    struct Case
-    {
-        const char* name;
-        Settings apply;
-        bool bypassed;
-        Settings unlike = {}; // what the case must sound different from; none: the defaults
-    };
+    const char* name;
+    Settings apply;
+    bool bypassed;
+    Settings unlike = {}; // what the case must sound different from; none: the defaults
+};
 
-    const Case cases[] = {
+const std::vector<Case>& settingsCases()
+{
+    static const std::vector<Case> cases {
         { "defaults", [] (KorvelAudioProcessor&) {}, false },
         { "input volume -9 dB", [] (KorvelAudioProcessor& p)
           { setParameter (p, ParameterIDs::inputVolume, -9.0f); },
@@ -118,17 +113,32 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
         setParameter (p, ParameterIDs::cabOn, 0.0f);
          },
           false },
-               { "tuner open and muting", [] (KorvelAudioProcessor& p)
-                 {
+        { "tuner open and muting", [] (KorvelAudioProcessor& p)
+          {
         p.tunerActive = true;
         p.tunerMuteOn = true;
-                },
-                 false },
+         },
+          false },
         { "bypass", [] (KorvelAudioProcessor& p)
           { setParameter (p, ParameterIDs::bypass, 0.0f); },
           true },
         };
 
+    return cases;
+}
+} // namespace
+
+// One test per case, so that they run side by side.
+class PerChannelSettings : public testing::TestWithParam<size_t>
+{
+};
+
+// Every setting acts on each work channel alike: two inputs in stereo give, channel by channel,
+// what one input gives, and two inputs in mono give what one input carrying their -6 dB sum gives.
+// The two channels carry different tones 33 dB apart, in both orders, so a setting applied to
+// channel 0 only, or channel 1 following channel 0's signal, shows on one of them.
+TEST_P (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum)
+{
     const int length = block * blocks;
     const auto loud = tone_analysis::sine (220.0, rate, length, 0.25f); // -12 dBFS
     const auto quiet = tone_analysis::sine (330.0, rate, length, 0.0056f); // -45 dBFS
@@ -143,66 +153,65 @@ TEST (PerChannelSettings, StereoIsTwoSingleInputsAndMonoIsTheSingleInputOfTheSum
     const auto loudLeft = channels ({ loud.data(), quiet.data() });
     const auto quietLeft = channels ({ quiet.data(), loud.data() });
 
-    const Played plainLoud = play (loudInput, true, cases[0].apply);
-    const Played plainQuiet = play (quietInput, true, cases[0].apply);
+    const auto& cases = settingsCases();
+    const auto& c = cases[GetParam()];
+    SCOPED_TRACE (c.name);
+    const Played oneLoud = play (loudInput, true, c.apply);
+    const Played oneQuiet = play (quietInput, true, c.apply);
 
-    for (const auto& c : cases)
+    // The case changes what at least one of the tones becomes, so it is a case at all.
+    if (&c != &cases[0])
     {
-        SCOPED_TRACE (c.name);
-        const Played oneLoud = play (loudInput, true, c.apply);
-        const Played oneQuiet = play (quietInput, true, c.apply);
+        const auto& unlike = c.unlike ? c.unlike : cases[0].apply;
+        const auto otherLoud = play (loudInput, true, unlike).output;
+        const auto otherQuiet = play (quietInput, true, unlike).output;
+        EXPECT_GT (juce::jmax (relativeDifference (oneLoud.output, otherLoud), relativeDifference (oneQuiet.output, otherQuiet)),
+                   0.1f);
+    }
 
-        // The case changes what at least one of the tones becomes, so it is a case at all.
-        if (&c != &cases[0])
-        {
-            const auto otherLoud = c.unlike ? play (loudInput, true, c.unlike).output : plainLoud.output;
-            const auto otherQuiet = c.unlike ? play (quietInput, true, c.unlike).output : plainQuiet.output;
-            EXPECT_GT (juce::jmax (relativeDifference (oneLoud.output, otherLoud), relativeDifference (oneQuiet.output, otherQuiet)),
-                       0.1f);
-        }
+    for (const auto* stereoInput : { &loudLeft, &quietLeft })
+    {
+        const bool loudIsLeft = stereoInput == &loudLeft;
+        const auto what = std::string ("stereo, loud tone on the ") + (loudIsLeft ? "left" : "right");
+        const Played stereo = play (*stereoInput, false, c.apply);
+        const auto& left = loudIsLeft ? oneLoud : oneQuiet;
+        const auto& right = loudIsLeft ? oneQuiet : oneLoud;
 
-        for (const auto* stereoInput : { &loudLeft, &quietLeft })
-        {
-            const bool loudIsLeft = stereoInput == &loudLeft;
-            const auto what = std::string ("stereo, loud tone on the ") + (loudIsLeft ? "left" : "right");
-            const Played stereo = play (*stereoInput, false, c.apply);
-            const auto& left = loudIsLeft ? oneLoud : oneQuiet;
-            const auto& right = loudIsLeft ? oneQuiet : oneLoud;
+        expectSameChannel (stereo.output, 0, left.output, 0, what);
+        expectSameChannel (stereo.output, 1, right.output, 0, what);
+        expectSameLevels (stereo,
+                          juce::jmax (left.inputLevel, right.inputLevel),
+                          juce::jmax (left.gateLevel, right.gateLevel),
+                          juce::jmax (left.outputLevel, right.outputLevel),
+                          what);
+    }
 
-            expectSameChannel (stereo.output, 0, left.output, 0, what);
-            expectSameChannel (stereo.output, 1, right.output, 0, what);
-            expectSameLevels (stereo,
-                              juce::jmax (left.inputLevel, right.inputLevel),
-                              juce::jmax (left.gateLevel, right.gateLevel),
-                              juce::jmax (left.outputLevel, right.outputLevel),
-                              what);
-        }
-
-        if (c.bypassed)
-        {
-            // Past the fade every channel is its own input, delayed; one input leaves the other output silent.
-            const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (rate);
-            const Played mono = play (loudLeft, true, c.apply);
-
-            for (int i = length / 2; i < length; ++i)
-            {
-                ASSERT_EQ (mono.output.getSample (0, i), loud[(size_t) (i - latency)]) << i;
-                ASSERT_EQ (mono.output.getSample (1, i), quiet[(size_t) (i - latency)]) << i;
-                ASSERT_EQ (oneLoud.output.getSample (0, i), loud[(size_t) (i - latency)]) << i;
-                ASSERT_EQ (oneLoud.output.getSample (1, i), 0.0f) << i;
-            }
-
-            continue;
-        }
-
-        expectSameChannel (oneLoud.output, 1, oneLoud.output, 0, "one input");
-
-        const Played oneSum = play (sumInput, true, c.apply);
+    if (c.bypassed)
+    {
+        // Past the fade every channel is its own input, delayed; one input leaves the other output silent.
+        const int latency = KorvelAudioProcessorProbe::latencyForSampleRate (rate);
         const Played mono = play (loudLeft, true, c.apply);
 
-        for (int ch = 0; ch < 2; ++ch)
-            expectSameChannel (mono.output, ch, oneSum.output, 0, "mono");
+        for (int i = length / 2; i < length; ++i)
+        {
+            ASSERT_EQ (mono.output.getSample (0, i), loud[(size_t) (i - latency)]) << i;
+            ASSERT_EQ (mono.output.getSample (1, i), quiet[(size_t) (i - latency)]) << i;
+            ASSERT_EQ (oneLoud.output.getSample (0, i), loud[(size_t) (i - latency)]) << i;
+            ASSERT_EQ (oneLoud.output.getSample (1, i), 0.0f) << i;
+        }
 
-        expectSameLevels (mono, oneSum.inputLevel, oneSum.gateLevel, oneSum.outputLevel, "mono");
+        return;
     }
+
+    expectSameChannel (oneLoud.output, 1, oneLoud.output, 0, "one input");
+
+    const Played oneSum = play (sumInput, true, c.apply);
+    const Played mono = play (loudLeft, true, c.apply);
+
+    for (int ch = 0; ch < 2; ++ch)
+        expectSameChannel (mono.output, ch, oneSum.output, 0, "mono");
+
+    expectSameLevels (mono, oneSum.inputLevel, oneSum.gateLevel, oneSum.outputLevel, "mono");
 }
+
+INSTANTIATE_TEST_SUITE_P (Cases, PerChannelSettings, testing::Range<size_t> (0, settingsCases().size()));

@@ -89,62 +89,67 @@ Run play (const Configuration& c, const juce::AudioBuffer<float>& input, int bad
 }
 } // namespace
 
-TEST (ProcessorBadInput, NonFiniteOrHugeSamplesPoisonNoStateAndTheNextBlockPlaysNormally)
+const Configuration configurations[] = {
+    { 48000.0, 1, true, false, true, Bypass::off },
+    { 48000.0, 2, true, true, true, Bypass::off },
+    { 48000.0, 2, false, true, false, Bypass::off },
+    { 44100.0, 2, false, false, true, Bypass::off },
+    { 44100.0, 1, true, true, false, Bypass::off },
+    { 96000.0, 2, true, false, false, Bypass::off },
+    { 48000.0, 2, true, true, true, Bypass::fadingOut },
+    { 48000.0, 2, false, false, true, Bypass::full },
+};
+
+// One test per configuration, so that they run side by side (each plays every bad sample).
+class ProcessorBadInput : public testing::TestWithParam<Configuration>
 {
-    const Configuration configurations[] = {
-        { 48000.0, 1, true, false, true, Bypass::off },
-        { 48000.0, 2, true, true, true, Bypass::off },
-        { 48000.0, 2, false, true, false, Bypass::off },
-        { 44100.0, 2, false, false, true, Bypass::off },
-        { 44100.0, 1, true, true, false, Bypass::off },
-        { 96000.0, 2, true, false, false, Bypass::off },
-        { 48000.0, 2, true, true, true, Bypass::fadingOut },
-        { 48000.0, 2, false, false, true, Bypass::full },
-    };
+};
 
-    for (const auto& c : configurations)
+TEST_P (ProcessorBadInput, NonFiniteOrHugeSamplesPoisonNoStateAndTheNextBlockPlaysNormally)
+{
+    const auto& c = GetParam();
+    const int length = (int) (0.8 * c.rate) / block * block;
+    const int badStart = (int) (0.4 * c.rate) / block * block + 100; // inside a block
+    juce::AudioBuffer<float> input (2, length);
+    fillSine (input, 0, 220.0, c.rate, 0.3f, 0);
+    fillSine (input, 1, 330.0, c.rate, 0.2f, 0);
+
+    const auto reference = play (c, input, badStart, nullptr);
+
+    for (const auto& bad : bad_samples::cases)
     {
-        const int length = (int) (0.8 * c.rate) / block * block;
-        const int badStart = (int) (0.4 * c.rate) / block * block + 100; // inside a block
-        juce::AudioBuffer<float> input (2, length);
-        fillSine (input, 0, 220.0, c.rate, 0.3f, 0);
-        fillSine (input, 1, 330.0, c.rate, 0.2f, 0);
+        SCOPED_TRACE (testing::Message() << bad.name << " at " << c.rate << ", " << c.ins << " in, mono " << c.mono << ", gate " << c.gate
+                                         << ", cabinet " << c.cabinet << ", bypass " << (int) c.bypass);
+        const auto run = play (c, input, badStart, &bad);
 
-        const auto reference = play (c, input, badStart, nullptr);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_TRUE (std::isfinite (run.output.getSample (ch, i))) << "channel " << ch << ", sample " << i;
 
-        for (const auto& bad : bad_samples::cases)
+        for (size_t k = 0; k < run.meters.size(); ++k)
         {
-            SCOPED_TRACE (testing::Message() << bad.name << " at " << c.rate << ", " << c.ins << " in, mono " << c.mono << ", gate " << c.gate
-                                             << ", cabinet " << c.cabinet << ", bypass " << (int) c.bypass);
-            const auto run = play (c, input, badStart, &bad);
+            ASSERT_TRUE (std::isfinite (run.meters[k])) << "meter reading " << k;
+            ASSERT_LE (run.meters[k], 16.0f) << "meter reading " << k;
+        }
 
+        // From the block after the one that held the bad samples, it plays as it did before.
+        const int from = (badStart / block + 1) * block;
+        const auto ratioDb = 20.0 * std::log10 (rms (run.output, from, length) / rms (reference.output, from, length));
+        EXPECT_NEAR (ratioDb, 0.0, 0.5);
+
+        // The meters too, once the cabinet's response to the dropout (about 10 ms) has passed.
+        const int settled = (from + (int) (0.02 * c.rate)) / block + 1;
+
+        for (size_t k = (size_t) (3 * settled); k < run.meters.size(); ++k)
+            EXPECT_NEAR (run.meters[k], reference.meters[k], 0.1f * reference.meters[k] + 1.0e-6f) << "meter reading " << k;
+
+        if (c.bypass == Bypass::full)
+        {
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < length; ++i)
-                    ASSERT_TRUE (std::isfinite (run.output.getSample (ch, i))) << "channel " << ch << ", sample " << i;
-
-            for (size_t k = 0; k < run.meters.size(); ++k)
-            {
-                ASSERT_TRUE (std::isfinite (run.meters[k])) << "meter reading " << k;
-                ASSERT_LE (run.meters[k], 16.0f) << "meter reading " << k;
-            }
-
-            // From the block after the one that held the bad samples, it plays as it did before.
-            const int from = (badStart / block + 1) * block;
-            const auto ratioDb = 20.0 * std::log10 (rms (run.output, from, length) / rms (reference.output, from, length));
-            EXPECT_NEAR (ratioDb, 0.0, 0.5);
-
-            // The meters too, once the cabinet's response to the dropout (about 10 ms) has passed.
-            const int settled = (from + (int) (0.02 * c.rate)) / block + 1;
-
-            for (size_t k = (size_t) (3 * settled); k < run.meters.size(); ++k)
-                EXPECT_NEAR (run.meters[k], reference.meters[k], 0.1f * reference.meters[k] + 1.0e-6f) << "meter reading " << k;
-
-            if (c.bypass == Bypass::full)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = from; i < length; ++i)
-                        ASSERT_EQ (run.output.getSample (ch, i), reference.output.getSample (ch, i)) << "channel " << ch << ", sample " << i;
-            }
+                for (int i = from; i < length; ++i)
+                    ASSERT_EQ (run.output.getSample (ch, i), reference.output.getSample (ch, i)) << "channel " << ch << ", sample " << i;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Configurations, ProcessorBadInput, testing::ValuesIn (configurations));
