@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ampengine_test;
 using namespace tone_analysis;
 
@@ -27,25 +29,29 @@ double steadyAmplitude (double rate, bool cabinet, double frequency, float ampli
 }
 } // namespace
 
-TEST (AmpEngineStageOrder, SubsonicContentIsRemovedAtTheOutputAtEveryHostRate)
+// One test per rate and cabinet setting, so that they run side by side.
+class AmpEngineStageOrderAtRates : public testing::TestWithParam<std::tuple<double, bool>>
+{
+};
+
+TEST_P (AmpEngineStageOrderAtRates, SubsonicContentIsRemovedAtTheOutputAtEveryHostRate)
 {
     // The 15 Hz high-pass sits at the end of the chain, after everything that can add an offset
     // or pass one: DC and 5 Hz must come out far below a 100 Hz tone of the same level.
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const bool cabinet : { true, false })
-        {
-            SCOPED_TRACE (testing::Message() << rate << (cabinet ? " with" : " without") << " the cabinet");
-            const double pass = steadyAmplitude (rate, cabinet, 100.0, 0.1f, 1.0f);
-            const double dc = steadyAmplitude (rate, cabinet, 0.0, 0.1f, 1.0f);
-            const double fiveHz = steadyAmplitude (rate, cabinet, 5.0, 0.1f, 1.0f);
-            std::cout << rate << " cab " << cabinet << ": 100 Hz " << toDecibels (pass) << " dB, DC " << toDecibels (dc) << " dB, 5 Hz "
-                      << toDecibels (fiveHz) << " dB" << std::endl;
+    const auto [rate, cabinet] = GetParam();
+    SCOPED_TRACE (testing::Message() << rate << (cabinet ? " with" : " without") << " the cabinet");
+    const double pass = steadyAmplitude (rate, cabinet, 100.0, 0.1f, 1.0f);
+    const double dc = steadyAmplitude (rate, cabinet, 0.0, 0.1f, 1.0f);
+    const double fiveHz = steadyAmplitude (rate, cabinet, 5.0, 0.1f, 1.0f);
+    std::cout << rate << " cab " << cabinet << ": 100 Hz " << toDecibels (pass) << " dB, DC " << toDecibels (dc) << " dB, 5 Hz "
+              << toDecibels (fiveHz) << " dB" << std::endl;
 
-            ASSERT_GT (pass, 1.0e-3);
-            EXPECT_LT (toDecibels (dc / pass), -100.0);
-            EXPECT_LT (toDecibels (fiveHz / pass), -15.0);
-        }
+    ASSERT_GT (pass, 1.0e-3);
+    EXPECT_LT (toDecibels (dc / pass), -100.0);
+    EXPECT_LT (toDecibels (fiveHz / pass), -15.0);
 }
+
+INSTANTIATE_TEST_SUITE_P (RatesAndCabinet, AmpEngineStageOrderAtRates, testing::Combine (testing::Values (44100.0, 48000.0, 96000.0, 192000.0), testing::Bool()));
 
 TEST (AmpEngineStageOrder, SilenceIsJudgedOnTheInputBeforeTheDrive)
 {

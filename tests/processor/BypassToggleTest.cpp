@@ -70,66 +70,71 @@ juce::AudioBuffer<float> runWithToggles (KorvelAudioProcessor& p, const juce::Au
 
 // A bypass toggle moves the output no faster than the signals it fades between move on their
 // own: the dry part of the fade is what full bypass plays, at the same delay and gain.
-TEST (BypassToggle, NeverStepsMoreThanTheSignalItself)
+const ToggleCase toggleCases[] = {
+    { 44100.0, 1, true },
+    { 48000.0, 1, true },
+    { 44100.0, 2, false },
+    { 48000.0, 2, false },
+    { 44100.0, 2, true },
+    { 48000.0, 2, true },
+};
+
+// One test per case, so that they run side by side.
+class BypassToggle : public testing::TestWithParam<ToggleCase>
 {
-    const ToggleCase cases[] = {
-        { 44100.0, 1, true },
-        { 48000.0, 1, true },
-        { 44100.0, 2, false },
-        { 48000.0, 2, false },
-        { 44100.0, 2, true },
-        { 48000.0, 2, true },
-    };
+};
 
-    for (const auto& c : cases)
+TEST_P (BypassToggle, NeverStepsMoreThanTheSignalItself)
+{
+    const auto& c = GetParam();
+    SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.ins) + " inputs, " + (c.mono ? "mono" : "stereo"));
+
+    const double seconds = 6.0;
+    const int blocks = (int) (seconds * c.rate) / block;
+    juce::AudioBuffer<float> input (c.ins, blocks * block);
+
+    for (int ch = 0; ch < c.ins; ++ch)
+        fillSine (input, ch, frequencies[ch], c.rate, amplitude, 0);
+
+    // Waits longer than the 0.2 s fade (so full bypass is reached) alternate with reversals in mid-fade.
+    const double waits[] = { 0.5, 0.35, 0.08, 0.3, 0.45, 0.05, 0.4, 0.12, 0.5, 0.3, 0.25, 0.6, 0.15, 0.4 };
+    std::vector<int> toggles;
+    double at = 0.5;
+
+    for (const double wait : waits)
     {
-        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.ins) + " inputs, " + (c.mono ? "mono" : "stereo"));
-
-        const double seconds = 6.0;
-        const int blocks = (int) (seconds * c.rate) / block;
-        juce::AudioBuffer<float> input (c.ins, blocks * block);
-
-        for (int ch = 0; ch < c.ins; ++ch)
-            fillSine (input, ch, frequencies[ch], c.rate, amplitude, 0);
-
-        // Waits longer than the 0.2 s fade (so full bypass is reached) alternate with reversals in mid-fade.
-        const double waits[] = { 0.5, 0.35, 0.08, 0.3, 0.45, 0.05, 0.4, 0.12, 0.5, 0.3, 0.25, 0.6, 0.15, 0.4 };
-        std::vector<int> toggles;
-        double at = 0.5;
-
-        for (const double wait : waits)
-        {
-            toggles.push_back ((int) (at * c.rate) / block);
-            at += wait;
-        }
-
-        ASSERT_LT (toggles.back(), blocks - (int) (0.4 * c.rate) / block);
-
-        auto toggled = makeProcessor (c.ins, 2);
-        auto steady = makeProcessor (c.ins, 2);
-
-        for (auto* p : { toggled.get(), steady.get() })
-        {
-            p->monoOn = c.mono;
-            prepare (*p, c.rate, block);
-        }
-
-        const auto output = runWithToggles (*toggled, input, toggles);
-        const auto processed = runWithToggles (*steady, input, {});
-
-        // The two pictures the fade joins: the input itself and the steadily processed signal,
-        // both after the first block's fade-in.
-        const int settled = (int) (0.3 * c.rate);
-        int where = 0;
-        float reference = 0.0f;
-
-        for (int ch = 0; ch < c.ins; ++ch)
-            reference = juce::jmax (reference, (float) (amplitude * juce::MathConstants<double>::twoPi * frequencies[ch] / c.rate));
-
-        reference = juce::jmax (reference, maxStep (processed, settled, where));
-
-        const float worst = maxStep (output, settled, where);
-        EXPECT_LE (worst, 1.1f * reference + 1.0e-3f) << "at sample " << where << " (block " << where / block << ", sample " << where % block
-                                                      << "); the signals alone step by " << reference;
+        toggles.push_back ((int) (at * c.rate) / block);
+        at += wait;
     }
+
+    ASSERT_LT (toggles.back(), blocks - (int) (0.4 * c.rate) / block);
+
+    auto toggled = makeProcessor (c.ins, 2);
+    auto steady = makeProcessor (c.ins, 2);
+
+    for (auto* p : { toggled.get(), steady.get() })
+    {
+        p->monoOn = c.mono;
+        prepare (*p, c.rate, block);
+    }
+
+    const auto output = runWithToggles (*toggled, input, toggles);
+    const auto processed = runWithToggles (*steady, input, {});
+
+    // The two pictures the fade joins: the input itself and the steadily processed signal,
+    // both after the first block's fade-in.
+    const int settled = (int) (0.3 * c.rate);
+    int where = 0;
+    float reference = 0.0f;
+
+    for (int ch = 0; ch < c.ins; ++ch)
+        reference = juce::jmax (reference, (float) (amplitude * juce::MathConstants<double>::twoPi * frequencies[ch] / c.rate));
+
+    reference = juce::jmax (reference, maxStep (processed, settled, where));
+
+    const float worst = maxStep (output, settled, where);
+    EXPECT_LE (worst, 1.1f * reference + 1.0e-3f) << "at sample " << where << " (block " << where / block << ", sample " << where % block
+                                                  << "); the signals alone step by " << reference;
 }
+
+INSTANTIATE_TEST_SUITE_P (Cases, BypassToggle, testing::ValuesIn (toggleCases));
