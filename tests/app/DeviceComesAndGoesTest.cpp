@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 // Audio devices that appear, vanish and come back while the program runs, under a window manager:
@@ -117,6 +118,38 @@ struct DevicePanelGeometry
     juce::Rectangle<float> firstListRow() const { return { controlX, panelY + 2.0f * a + 3.0f * m, 0.515f * w, a }; }
 };
 
+/** The program started under the window manager with JACK stored as its device and a server
+    running, a probe on that server, and the program's ports up: its main window, or none (with
+    the failure reported) when any step fails. */
+std::optional<AppSession::Window> startPlayingThroughJack (AppSession& session, JackProbe& probe)
+{
+    if (! (session.startDisplay() && session.startWindowManager() && session.startJack()))
+    {
+        ADD_FAILURE() << "the display, the window manager or the JACK server did not start";
+        return std::nullopt;
+    }
+
+    writeJackSettings (session);
+
+    if (! probe.open (session.getJackServerName(), 10000) || ! session.startApp())
+    {
+        ADD_FAILURE() << "the probe or the program did not start";
+        return std::nullopt;
+    }
+
+    auto window = session.waitForWindow (mainTitle, 15000);
+
+    if (! window || ! AppSession::waitUntil ([&]
+                                             { return hasAppPorts (probe); },
+                                             10000))
+    {
+        ADD_FAILURE() << "no window or no ports of the program";
+        return std::nullopt;
+    }
+
+    return window;
+}
+
 juce::Point<int> onScreen (const AppSession::Window& window, int strip, juce::Point<float> editorPoint)
 {
     return { window.bounds.getX() + juce::roundToInt (editorPoint.x), window.bounds.getY() + strip + juce::roundToInt (editorPoint.y) };
@@ -196,19 +229,9 @@ TEST (DeviceComesAndGoes, JackServerStartedAfterTheProgramIsTakenUpWithoutAClick
 TEST (DeviceComesAndGoes, JackServerStoppedWhilePlayingShowsTheStripAndItsReturnBringsTheSoundBack)
 {
     AppSession session ("JackServerStoppedWhilePlayingShowsTheStripAndItsReturnBringsTheSoundBack");
-    ASSERT_TRUE (session.startDisplay());
-    ASSERT_TRUE (session.startWindowManager());
-    ASSERT_TRUE (session.startJack());
-    writeJackSettings (session);
-
     JackProbe probe;
-    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
-    ASSERT_TRUE (session.startApp());
-    const auto window = session.waitForWindow (mainTitle, 15000);
+    const auto window = startPlayingThroughJack (session, probe);
     ASSERT_TRUE (window);
-    ASSERT_TRUE (AppSession::waitUntil ([&]
-                                        { return hasAppPorts (probe); },
-                                        10000));
     ASSERT_TRUE (probe.connectTo (appClient));
     EXPECT_GT (tailRms (playThrough (session, probe, "before-the-stop")), 2.0e-3);
     EXPECT_TRUE (waitForStrip (session, *window, false, "playing"));
@@ -254,19 +277,9 @@ TEST (DeviceComesAndGoes, JackServerStoppedWhilePlayingShowsTheStripAndItsReturn
 TEST (DeviceComesAndGoes, DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePanel)
 {
     AppSession session ("DeviceTypeWithoutDevicesShowsTheStripAndSaysSoInThePanel");
-    ASSERT_TRUE (session.startDisplay());
-    ASSERT_TRUE (session.startWindowManager());
-    ASSERT_TRUE (session.startJack());
-    writeJackSettings (session);
-
     JackProbe probe;
-    ASSERT_TRUE (probe.open (session.getJackServerName(), 10000));
-    ASSERT_TRUE (session.startApp());
-    const auto window = session.waitForWindow (mainTitle, 15000);
+    const auto window = startPlayingThroughJack (session, probe);
     ASSERT_TRUE (window);
-    ASSERT_TRUE (AppSession::waitUntil ([&]
-                                        { return hasAppPorts (probe); },
-                                        10000));
     probe.close();
     ASSERT_TRUE (waitForStrip (session, *window, false, "jack-playing"));
     ASSERT_TRUE (session.chooseOptionsItem (1));
